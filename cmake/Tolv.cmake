@@ -1,0 +1,65 @@
+# Shared compile settings for the project's own targets.
+add_library(tolv_options INTERFACE)
+target_compile_options(tolv_options INTERFACE -Wall -Wextra)
+target_include_directories(tolv_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(TOLV_SANITIZE)
+  target_compile_options(tolv_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tolv_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tolv_library(<name> <folder> DEPS ...): a static library of every .cpp below
+# the folder; an interface library while the folder has no sources yet.
+# With FLAT, only the folder itself (its subfolders are libraries of their own).
+function(tolv_library name folder)
+  cmake_parse_arguments(ARG "FLAT" "" "DEPS" ${ARGN})
+  if(ARG_FLAT)
+    file(GLOB srcs CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.c)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.c)
+  endif()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC tolv_options ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE tolv_options ${ARG_DEPS})
+  endif()
+endfunction()
+
+# Lets the libraries named call into one another.
+function(tolv_link_cycle)
+  foreach(a ${ARGN})
+    get_target_property(type ${a} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      foreach(b ${ARGN})
+        get_target_property(btype ${b} TYPE)
+        if(NOT a STREQUAL b AND btype STREQUAL "STATIC_LIBRARY")
+          target_link_libraries(${a} PUBLIC ${b})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endfunction()
+
+# tolv_test(<name> <folder> DEPS ...): one GoogleTest program of every .cpp
+# in the folder (recursively unless FLAT), run by CTest.
+function(tolv_test name folder)
+  cmake_parse_arguments(ARG "FLAT" "" "DEPS" ${ARGN})
+  if(ARG_FLAT)
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  endif()
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE tolv_options tolv_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "TOLV_HEADLESS=1;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
+    TIMEOUT 600)
+endfunction()

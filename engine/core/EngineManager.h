@@ -1,0 +1,96 @@
+#pragma once
+// The application object: owns one object of every engine service, brings
+// them up in a fixed order (Init), runs the frame loop (Run, Step) and
+// releases them (Shutdown).
+#include "engine/core/StartupConfig.h"
+#include "engine/core/WString.h"
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace TolvEngine {
+
+class ITolvGame;
+class FrameTimer;
+
+class EngineManager {
+public:
+    // The five settings of "System.prefs", in file order.
+    enum Setting { kFullscreen, kWidescreen, kAudioEnabled, kSoftwareDevice, kAutoDetectSoftware, kSettingCount };
+
+    EngineManager();
+    ~EngineManager();
+    EngineManager(const EngineManager&) = delete;
+    EngineManager& operator=(const EngineManager&) = delete;
+
+    static EngineManager* GetInstance() { return s_instance; }
+
+    // False means start-up ended and what was built is released.
+    bool Init(const StartupConfig& config, ITolvGame* game);
+    // The main loop, until WM_QUIT.
+    void Run();
+    // One pass of the engine; at most one update and one render.
+    void Step(bool render);
+    void SaveAndShutdown();
+    void Shutdown();
+    // Asks the window to close (console "exit", the game's quit buttons).
+    void Quit();
+
+    const WString& GetApplicationName() const { return m_applicationName; }
+    const WString& GetConfiguredApplicationName() const { return m_config.applicationName; }
+    const StartupConfig& GetConfig() const { return m_config; }
+    const WString& GetProgramPath() const { return m_programPath; }
+    const WString& GetProgramFolder() const { return m_programFolder; }
+    ITolvGame* GetGame() const { return m_game; }
+    FrameTimer* GetFrameTimer() const { return m_frameTimer.get(); }
+
+    bool IsInitialised() const { return m_initialised; }
+    bool IsInSplash() const { return m_inSplash; }
+    bool IsFullScreen() const { return m_fullScreen; }
+    bool IsWidescreen() const { return m_widescreen; }
+    bool GetSetting(Setting s) const { return m_settings[s]; }
+    void SetSetting(Setting s, bool value) { m_settings[s] = value; }
+    uint32_t GetAudioChannelCount() const { return m_audioChannelCount; }
+    bool PausesOnLostFocus() const { return m_pauseOnLostFocus; }
+    bool UsesSystemCursor() const { return m_useSystemCursor; }
+    uint32_t UpdatesThisStep() const { return m_updatesThisStep; }
+
+    // Command lines run at the next frame step (any thread).
+    void QueueConsoleCommand(const WString& line);
+
+    std::recursive_mutex& FrameLock() { return m_frameLock; }
+
+    static constexpr std::array<bool, kSettingCount> kDefaultSettings{true, true, true, false, false};
+
+private:
+    void RunConsoleQueue();
+
+    static inline EngineManager* s_instance = nullptr;
+
+    ITolvGame* m_game = nullptr;
+    std::unique_ptr<FrameTimer> m_frameTimer;
+
+    bool m_pauseOnLostFocus = false;
+    bool m_useSystemCursor = true;
+    uint32_t m_audioChannelCount = 16;
+    bool m_sessionLocked = false;
+    bool m_initialised = false;
+    bool m_inSplash = false;
+    bool m_fullScreen = false;
+    bool m_widescreen = false;
+    bool m_windowActive = false;
+    bool m_fullScreenForced = false;
+    WString m_applicationName;
+    WString m_programPath;
+    WString m_programFolder;
+    std::recursive_mutex m_frameLock;
+    StartupConfig m_config;
+    std::vector<WString> m_consoleQueue;
+    std::mutex m_consoleQueueLock;
+    uint32_t m_updatesThisStep = 0;
+    std::array<bool, kSettingCount> m_settings = kDefaultSettings;
+};
+
+} // namespace TolvEngine

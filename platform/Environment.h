@@ -1,0 +1,18 @@
+#pragma once
+// Run settings that only the platform layer reads, from the environment.
+// They choose backends for tests and CI; the game never sees them.
+//   TOLV_HEADLESS=1      no window, no sound device, virtual clock
+//   TOLV_CLOCK=real      keep the real clock in a headless run
+//   TOLV_FRAME_LIMIT=N   close the program after N rendered frames
+//   TOLV_HOME=dir        the user's home folder (per-user files go below it)
+#include <string>
+
+namespace platform {
+
+bool IsHeadless();
+bool UseVirtualClock();
+unsigned FrameLimit(); // 0: no limit
+// An environment variable, or the fallback when it is unset or empty.
+std::string GetSetting(const char* name, const std::string& fallback = {});
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+// Runs the built program headless on a copy of the run tree, with a temporary
+// home folder, a frame limit and a timeout.
+#include "tests/support/TempDir.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolvtest {
+
+struct ProgramOptions {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env; // extra settings (TOLV_*)
+    unsigned frameLimit = 120;
+    unsigned timeoutSeconds = 60;
+    // Called with the run tree's copy before the program starts (to change data).
+    std::function<void(const std::filesystem::path& runTree)> prepare;
+};
+
+struct ProgramResult {
+    int exitCode = -1;   // -1: did not exit by itself (timeout) or was killed by a signal
+    bool timedOut = false;
+    std::string out, err;
+    std::shared_ptr<TempDir> home;    // the home folder it wrote to, kept for checks
+    std::shared_ptr<TempDir> runTree; // the copy of the run tree it ran in
+};
+
+std::filesystem::path ProgramPath();
+std::filesystem::path RunTreeDir();
+
+ProgramResult RunProgram(const ProgramOptions& options = {});
+
+} // namespace tolvtest
