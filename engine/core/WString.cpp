@@ -221,6 +221,8 @@ WString FormatW(const char16_t* format, ...) {
     return out;
 }
 
+std::string FormatAV(const char* format, va_list args) { return FormatCore(format, args, false); }
+
 std::string FormatA(const char* format, ...) {
     va_list args;
     va_start(args, format);

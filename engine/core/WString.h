@@ -28,5 +28,6 @@ WString ToLowerCopy(WStringView text);
 WString FormatW(const char16_t* format, ...);
 WString FormatWV(const char16_t* format, va_list args);
 std::string FormatA(const char* format, ...);
+std::string FormatAV(const char* format, va_list args);
 
 } // namespace TolvEngine

@@ -1,0 +1,18 @@
+#include "engine/core/Log.h"
+
+#include "engine/core/WString.h"
+
+#include <cstdio>
+
+namespace TolvEngine {
+
+void Log(uint32_t channel, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = FormatAV(format, args);
+    va_end(args);
+    (void)channel;
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+} // namespace TolvEngine
