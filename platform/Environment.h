@@ -5,6 +5,7 @@
 //   TOLV_CLOCK=real      keep the real clock in a headless run
 //   TOLV_FRAME_LIMIT=N   close the program after N rendered frames
 //   TOLV_HOME=dir        the user's home folder (per-user files go below it)
+//   TOLV_REMOTE_SESSION=1  behave as a refused remote session (tests)
 #include <string>
 
 namespace platform {

@@ -1,5 +1,7 @@
 #include "platform/Process.h"
 
+#include "platform/Environment.h"
+
 #include <climits>
 #include <unistd.h>
 
@@ -44,7 +46,7 @@ std::string GetWorkingDirectory() {
     return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
 }
 
-bool IsRefusedRemoteSession() { return g_refusedSession; }
+bool IsRefusedRemoteSession() { return g_refusedSession || GetSetting("TOLV_REMOTE_SESSION") == "1"; }
 void SetRefusedRemoteSessionForTest(bool refused) { g_refusedSession = refused; }
 
 void ExitProcess(int code) { _exit(code); }

@@ -1,0 +1,99 @@
+#include "engine/core/EngineManager.h"
+
+#include "engine/core/ITolvGame.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Messages.h"
+#include "platform/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace TolvEngine;
+
+namespace {
+
+class FakeGame final : public ITolvGame {
+public:
+    bool startResult = true;
+    int starts = 0, updates = 0, shutdowns = 0;
+    bool StartGame() override { ++starts; return startResult; }
+    bool QuitGame() override { return true; }
+    void Resume() override {}
+    void Pause() override {}
+    void OnEvent(const std::vector<WString>&, const std::vector<WString>&) override {}
+    void Shutdown() override { ++shutdowns; }
+    void Update() override { ++updates; }
+};
+
+class EngineManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        workingDir = platform::GetWorkingDirectory();
+        platform::SetClock(&clock);
+        platform::ResetMessages();
+        platform::ClearRecordedMessageBoxes();
+        config.applicationName = u"Vowmere - Orvenna";
+        config.workingFolder = FromUtf8(workingDir);
+    }
+    void TearDown() override {
+        platform::SetClock(nullptr);
+        platform::ResetMessages();
+        platform::SetRefusedRemoteSessionForTest(false);
+        unsetenv("TOLV_FRAME_LIMIT");
+        platform::SetWorkingDirectory(workingDir);
+    }
+    static WString FromUtf8(const std::string& s) { return Utf8ToWide(s); }
+
+    std::string workingDir;
+    platform::ManualClock clock{1'000'000};
+    StartupConfig config;
+    FakeGame game;
+};
+
+TEST_F(EngineManagerTest, RunsOneUpdatePerDuePeriodUntilQuit) {
+    setenv("TOLV_FRAME_LIMIT", "5", 1);
+    EngineManager engine;
+    EXPECT_EQ(EngineManager::GetInstance(), &engine);
+    ASSERT_TRUE(engine.Init(config, &game));
+    EXPECT_TRUE(engine.IsInitialised());
+    EXPECT_EQ(game.starts, 1);
+    engine.Run();
+    EXPECT_EQ(game.updates, 5);
+    EXPECT_EQ(platform::FramesPresented(), 5u);
+    // Each update waited for its period: the idle steps slept 1 ms each.
+    EXPECT_GE(clock.Counter(), 5 * 16667);
+    engine.SaveAndShutdown();
+    EXPECT_EQ(game.shutdowns, 1);
+    EXPECT_FALSE(engine.IsInitialised());
+}
+
+TEST_F(EngineManagerTest, GameThatCannotStartFailsStartUp) {
+    game.startResult = false;
+    EngineManager engine;
+    EXPECT_FALSE(engine.Init(config, &game));
+    EXPECT_FALSE(engine.IsInitialised());
+    EXPECT_EQ(engine.GetFrameTimer(), nullptr); // released
+}
+
+TEST_F(EngineManagerTest, RemoteSessionIsRefusedWithAMessage) {
+    platform::SetRefusedRemoteSessionForTest(true);
+    EngineManager engine;
+    EXPECT_FALSE(engine.Init(config, &game));
+    EXPECT_EQ(game.starts, 0);
+    const auto boxes = platform::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Critical Error");
+    EXPECT_EQ(boxes[0].text, "You are running in a terminal services session, which is not supported.");
+}
+
+TEST_F(EngineManagerTest, GlobalPointerIsClearedWithTheEngine) {
+    {
+        EngineManager engine;
+        EXPECT_EQ(EngineManager::GetInstance(), &engine);
+    }
+    EXPECT_EQ(EngineManager::GetInstance(), nullptr);
+}
+
+} // namespace
