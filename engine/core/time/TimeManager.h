@@ -39,7 +39,7 @@ public:
     static constexpr std::array<ScriptConstant, 2> kScriptConstants{{{"SYSTEM_TIME", kSystemTime}, {"GAME_TIME", kGameTime}}};
 
     TimeManager();
-    virtual ~TimeManager() = default;
+    ~TimeManager() = default;
 
     // The real clock in ms (32 bits, wraps after about 49.7 days).
     uint32_t MillisecondClock() const;
