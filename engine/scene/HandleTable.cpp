@@ -2,6 +2,8 @@
 
 #include "engine/scene/InstanceHandle.h"
 
+#include <cstdint>
+
 namespace TolvEngine {
 
 InstanceHandle HandleTable::Add(void* object, uint32_t kind) {
@@ -15,7 +17,9 @@ InstanceHandle HandleTable::Add(void* object, uint32_t kind) {
     }
     const uint32_t index = m_free.back();
     m_free.pop_back();
-    const int32_t id = m_nextId++;
+    const int32_t id = m_nextId;
+    // Past the largest id, numbering starts again at 1 rather than overflowing.
+    m_nextId = m_nextId == INT32_MAX ? 1 : m_nextId + 1;
     m_entries[index] = Entry{id, object, kind};
     return InstanceHandle(id, index, this);
 }

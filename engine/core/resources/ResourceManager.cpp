@@ -22,6 +22,8 @@ uint32_t ResourceManager::Register(std::unique_ptr<ResourceBase> resource) {
     }
     ResourceBase* r = resource.get();
     if (reloadable) m_reloadable.push_back(r);
+    // 0 means no resource: after 2^32 registrations numbering skips it and live ids.
+    while (m_nextId == 0 || m_resources.count(m_nextId)) ++m_nextId;
     const uint32_t id = m_nextId++;
     r->m_id = id;
     r->m_owner = this;

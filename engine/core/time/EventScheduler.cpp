@@ -4,6 +4,8 @@
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/Timer2.h"
 
+#include <cstdint>
+
 namespace TolvEngine {
 
 namespace {
@@ -20,7 +22,11 @@ int32_t EventScheduler::Schedule(uint32_t delayMs, int32_t parameter, bool repea
         Log(kLogTime, "event scheduler: no clock %d or no target, event not scheduled", clock);
         return 0;
     }
-    const int32_t id = ++m_nextId;
+    // Ids wrap after 2^31 events and never take one still pending.
+    do {
+        m_nextId = m_nextId == INT32_MAX ? 1 : m_nextId + 1;
+    } while (m_events.count(m_nextId));
+    const int32_t id = m_nextId;
     Event& event = m_events[id];
     event.id = id;
     event.interval = delayMs;
