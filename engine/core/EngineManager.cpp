@@ -6,6 +6,10 @@
 #include "engine/core/PathUtil.h"
 #include "engine/core/ResourceStrings.h"
 #include "engine/core/RuntimeHandlers.h"
+#include "engine/core/resources/ResourceManager.h"
+#include "engine/core/time/EventScheduler.h"
+#include "engine/core/time/FrameTimers.h"
+#include "engine/core/time/TimeManager.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -51,6 +55,15 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     m_frameTimer = std::make_unique<FrameTimer>();
     m_frameTimer->Init();
 
+    // Step 34: the resource manager and its shared key buffer.
+    m_resourceManager = std::make_unique<ResourceManager>();
+    ReserveScratchKey(50);
+
+    // Step 40: the timer list, the clocks, the event scheduler.
+    m_frameTimers = std::make_unique<FrameTimers>();
+    m_timeManager = std::make_unique<TimeManager>();
+    m_eventScheduler = std::make_unique<EventScheduler>();
+
     // Step 42: the game.
     if (!m_game || !m_game->StartGame()) {
         Shutdown();
@@ -91,7 +104,15 @@ void EngineManager::Step(bool render) {
     m_updatesThisStep = 0;
     while (m_frameTimer->IsUpdateDue() && m_updatesThisStep < 1) {
         ++m_updatesThisStep;
-        if (render && m_game) m_game->Update();
+        m_frameTimers->Update();
+        m_timeManager->UpdateRealTime();
+        m_timeManager->AdvanceClock(kSystemTime);
+        m_eventScheduler->RunClock(kSystemTime);
+        if (render) {
+            m_timeManager->AdvanceClock(kGameTime);
+            m_eventScheduler->RunClock(kGameTime);
+            if (m_game) m_game->Update();
+        }
         m_frameTimer->Poll();
     }
 
@@ -127,6 +148,11 @@ void EngineManager::SaveAndShutdown() {
 void EngineManager::Shutdown() {
     std::unique_lock frame(m_frameLock);
     m_frameTimer.reset();
+    m_frameTimers.reset();
+    if (m_resourceManager) m_resourceManager->Shutdown();
+    m_resourceManager.reset();
+    m_eventScheduler.reset();
+    m_timeManager.reset();
     m_game = nullptr;
     m_initialised = false;
 }

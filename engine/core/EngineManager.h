@@ -14,6 +14,10 @@ namespace TolvEngine {
 
 class ITolvGame;
 class FrameTimer;
+class FrameTimers;
+class TimeManager;
+class EventScheduler;
+class ResourceManager;
 
 class EngineManager {
 public:
@@ -45,6 +49,10 @@ public:
     const WString& GetProgramFolder() const { return m_programFolder; }
     ITolvGame* GetGame() const { return m_game; }
     FrameTimer* GetFrameTimer() const { return m_frameTimer.get(); }
+    FrameTimers* GetFrameTimers() const { return m_frameTimers.get(); }
+    TimeManager* GetTimeManager() const { return m_timeManager.get(); }
+    EventScheduler* GetEventScheduler() const { return m_eventScheduler.get(); }
+    ResourceManager* GetResourceManager() const { return m_resourceManager.get(); }
 
     bool IsInitialised() const { return m_initialised; }
     bool IsInSplash() const { return m_inSplash; }
@@ -71,6 +79,10 @@ private:
 
     ITolvGame* m_game = nullptr;
     std::unique_ptr<FrameTimer> m_frameTimer;
+    std::unique_ptr<ResourceManager> m_resourceManager;
+    std::unique_ptr<FrameTimers> m_frameTimers;
+    std::unique_ptr<TimeManager> m_timeManager;
+    std::unique_ptr<EventScheduler> m_eventScheduler;
 
     bool m_pauseOnLostFocus = false;
     bool m_useSystemCursor = true;

@@ -1,0 +1,10 @@
+#include "engine/scene/IInstanceEventHandler.h"
+
+namespace TolvEngine {
+
+bool IInstanceEventHandler::IsEatingMouse(InstanceHandle handle) {
+    const IHandleTarget* target = handle.GetTarget();
+    return target && target->GetEatingMouseFlag();
+}
+
+} // namespace TolvEngine
