@@ -51,9 +51,12 @@ public:
     void SetCaptureOutput(bool capture);
     std::vector<int16_t> TakeCapturedOutput();
 
+private:
+    friend class ChannelGroup;
+    friend class Sound;
+    friend class SoundChannel;
     SoundMixer& Mixer() { return *m_mixer; }
 
-private:
     std::unique_ptr<SoundMixer> m_mixer;
 };
 

@@ -2,6 +2,7 @@
 #include "tests/platform/sound/SoundTestSupport.h"
 
 #include <algorithm>
+#include <ostream>
 
 namespace {
 
@@ -36,6 +37,9 @@ struct StealCase {
     int busy;
     int incoming;
     bool steals;
+    friend std::ostream& operator<<(std::ostream& os, const StealCase& c) {
+        return os << "busy " << c.busy << ", incoming " << c.incoming;
+    }
 };
 
 class StealTest : public SoundTest, public ::testing::WithParamInterface<StealCase> {};
