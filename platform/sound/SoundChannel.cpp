@@ -67,7 +67,6 @@ SoundResult SoundChannel::SetMode(uint32_t mode) {
 
 SoundResult SoundChannel::SetPriority(int priority) { TOLV_WITH_SLOT(slot.priority = priority); }
 SoundResult SoundChannel::SetPaused(bool paused) { TOLV_WITH_SLOT(slot.paused = paused); }
-SoundResult SoundChannel::GetPaused(bool& paused) const { TOLV_WITH_SLOT(paused = slot.paused); }
 SoundResult SoundChannel::SetMute(bool mute) { TOLV_WITH_SLOT(slot.muted = mute); }
 SoundResult SoundChannel::IsPlaying(bool& playing) const {
     playing = false;

@@ -32,7 +32,6 @@ public:
     SoundResult SetMode(uint32_t mode);  // SoundChannelMode bits
     SoundResult SetPriority(int priority); // lower values matter more
     SoundResult SetPaused(bool paused);
-    SoundResult GetPaused(bool& paused) const;
     SoundResult SetMute(bool mute);
     // A paused channel still plays.
     SoundResult IsPlaying(bool& playing) const;

@@ -26,8 +26,8 @@ bool CheckFormat(const PcmFormat& f, const char* kind) {
         LogSoundError("%s sound with a rate of %d Hz", kind, f.rate);
         return false;
     }
-    if (f.frames == 0) {
-        LogSoundError("%s sound without audio frames", kind);
+    if (f.frames == 0 || f.frames > kMaxSoundFrames) {
+        LogSoundError("%s sound of %llu frames", kind, (unsigned long long)f.frames);
         return false;
     }
     return true;

@@ -10,6 +10,8 @@ namespace platform {
 
 // Decoded samples larger than this must be streamed.
 constexpr uint64_t kMaxSampleFrames = uint64_t(1) << 25;
+// Positions are 32.32 fixed point: no sound may be longer.
+constexpr uint64_t kMaxSoundFrames = uint64_t(1) << 31;
 constexpr int kMinSoundRate = 1000;
 constexpr int kMaxSoundRate = 384000;
 

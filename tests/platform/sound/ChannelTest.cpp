@@ -89,9 +89,7 @@ TEST_F(ChannelTest, HandlesOfEndedOrStoppedPlaysStayDead) {
     bool playing = true;
     EXPECT_EQ(first.IsPlaying(playing), SoundResult::InvalidHandle);
     EXPECT_EQ(first.SetPaused(true), SoundResult::InvalidHandle);
-    bool paused = true;
-    EXPECT_EQ(second.GetPaused(paused), SoundResult::Ok);
-    EXPECT_FALSE(paused);
+    EXPECT_TRUE(IsPlaying(second));
     Step(7);
     EXPECT_EQ(second.IsPlaying(playing), SoundResult::InvalidHandle);
     EXPECT_EQ(SoundChannel().Stop(), SoundResult::InvalidHandle);
