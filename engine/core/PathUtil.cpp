@@ -102,7 +102,7 @@ std::string ToSystemPath(WStringView path) {
         if (i) out.push_back(u'/');
         out += parts[i];
     }
-    if (out.empty()) out = u".";
+    if (out.empty()) out.assign(1, u'.');
     // A folder path keeps its trailing separator.
     if (!path.empty() && IsSeparator(path.back()) && out.back() != u'/') out.push_back(u'/');
     return WideToUtf8(out);

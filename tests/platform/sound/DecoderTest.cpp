@@ -24,7 +24,9 @@ std::vector<uint8_t> Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_
         out.push_back(uint8_t(v));
         out.push_back(uint8_t(v >> 8));
     };
-    auto tagOf = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto tagOf = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(t[i]));
+    };
     tagOf("RIFF");
     u32(0); // a wrong RIFF size must not matter
     tagOf("WAVE");
