@@ -1,20 +1,22 @@
 #include "engine/core/Log.h"
 
 #include "engine/core/WString.h"
-#include "engine/core/log/Logger.h"
 
 #include <cstdio>
 
 namespace TolvEngine {
+
+static LogWriter g_writer = nullptr;
+
+void SetLogWriter(LogWriter writer) { g_writer = writer; }
 
 void Log(uint32_t channel, const char* format, ...) {
     va_list args;
     va_start(args, format);
     const std::string line = FormatAV(format, args);
     va_end(args);
-    // Before the Logger exists (and after it is gone) every line goes out.
-    if (Logger* logger = Logger::GetInstance()) {
-        logger->Write(channel, line);
+    if (g_writer) {
+        g_writer(channel, line);
         return;
     }
     std::fprintf(stderr, "%s\n", line.c_str());

@@ -1,5 +1,7 @@
 #include "engine/core/log/Logger.h"
 
+#include "engine/core/Log.h"
+
 #include <cstdio>
 
 namespace TolvEngine {
@@ -27,6 +29,18 @@ bool ContainsNoCase(WStringView text, WStringView part) {
 }
 
 } // namespace
+
+static void WriteThroughLogger(uint32_t channel, const std::string& line) {
+    if (Logger* logger = Logger::GetInstance()) {
+        logger->Write(channel, line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+Logger::Logger() { SetLogWriter(&WriteThroughLogger); }
+
+Logger::~Logger() { SetLogWriter(nullptr); }
 
 uint32_t Logger::ChannelBit(WStringView channel) {
     for (const Channel& c : kChannels) {

@@ -27,7 +27,8 @@ public:
     // Not polymorphic yet: Singleton's constructor casts this to Logger before
     // Logger is built, which the sanitizer refuses for a class with a vtable.
     // The console's handler interface comes with the console.
-    Logger() = default;
+    Logger();
+    ~Logger();
 
     // The channel's bit (names ignore case); 0 for an unknown name.
     static uint32_t ChannelBit(WStringView channel);
