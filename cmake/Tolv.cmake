@@ -23,6 +23,7 @@ function(tolv_library name folder)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC tolv_options ${ARG_DEPS})
+    set_property(GLOBAL APPEND PROPERTY TOLV_STATIC_LIBS ${name})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE tolv_options ${ARG_DEPS})
@@ -58,8 +59,26 @@ function(tolv_test name folder)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE tolv_options tolv_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
+  tolv_link_whole(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "TOLV_HEADLESS=1;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
     TIMEOUT 600)
+endfunction()
+
+# Classes register themselves from static initialisers, which the linker
+# drops from an archive when nothing else in their file is referenced. A
+# program therefore takes every object of every project library (each
+# archive once, ahead of the normal link, so the cycles add nothing twice).
+function(tolv_link_whole target)
+  get_property(libs GLOBAL PROPERTY TOLV_STATIC_LIBS)
+  set(files)
+  foreach(lib ${libs})
+    list(APPEND files $<TARGET_FILE:${lib}>)
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${libs})
+  target_link_options(${target} PRIVATE -Wl,--whole-archive ${files} -Wl,--no-whole-archive)
+  if(libs)
+    add_dependencies(${target} ${libs})
+  endif()
 endfunction()
