@@ -52,7 +52,7 @@ struct HorizontalPiece {
 
 struct ActiveEdge {
     int edge;
-    double xa, xz; // x at the bottom and the top of the current beam
+    double xa, xz, xm; // x at the bottom, the top and halfway up the current beam
 };
 
 bool Same(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }
@@ -201,25 +201,35 @@ void Sweep::Run()
         const double y1 = ys[k + 1];
         std::erase_if(m_active, [&](const ActiveEdge& a) { return m_edges[size_t(a.edge)].yt <= y0; });
         while (next < m_edges.size() && m_edges[next].yb <= y0)
-            m_active.push_back(ActiveEdge{int(next++), 0.0, 0.0});
+            m_active.push_back(ActiveEdge{int(next++), 0.0, 0.0, 0.0});
         if (!m_active.empty())
             Beam(y0, y1);
     }
 }
 
-// Insertion sort: from one beam to the next the order changes little.
+// Insertion sort: from one beam to the next the order changes little. The
+// order is taken halfway up the beam: at a cut through a crossing the two
+// edges' x values may round either way, in the middle they are apart.
 void Sweep::SortActive(double ya, double yb)
 {
+    const double ym = ya + (yb - ya) / 2.0;
     for (ActiveEdge& a : m_active) {
         const Edge& e = m_edges[size_t(a.edge)];
         a.xa = XAt(e, ya);
         a.xz = XAt(e, yb);
+        a.xm = XAt(e, ym);
     }
+    auto before = [](const ActiveEdge& p, const ActiveEdge& q) {
+        if (p.xm != q.xm)
+            return p.xm < q.xm;
+        if (p.xz != q.xz)
+            return p.xz < q.xz;
+        return p.xa < q.xa;
+    };
     for (size_t i = 1; i < m_active.size(); ++i) {
         const ActiveEdge key = m_active[i];
         size_t j = i;
-        while (j > 0 && (m_active[j - 1].xa > key.xa ||
-                         (m_active[j - 1].xa == key.xa && m_active[j - 1].xz > key.xz))) {
+        while (j > 0 && before(key, m_active[j - 1])) {
             m_active[j] = m_active[j - 1];
             --j;
         }
@@ -236,16 +246,17 @@ void Sweep::Beam(double y0, double y1)
     std::vector<double> cuts{y0};
     bool ordered = true;
     for (size_t i = 1; i < m_active.size() && ordered; ++i)
-        ordered = m_active[i - 1].xz <= m_active[i].xz;
+        ordered = m_active[i - 1].xa <= m_active[i].xa && m_active[i - 1].xz <= m_active[i].xz;
     if (!ordered) {
         for (size_t i = 0; i < m_active.size(); ++i)
             for (size_t j = i + 1; j < m_active.size(); ++j) {
                 const ActiveEdge& a = m_active[i];
                 const ActiveEdge& b = m_active[j];
-                if (b.xz >= a.xz)
-                    continue;
                 const double gapBottom = b.xa - a.xa;
-                const double t = gapBottom / (gapBottom + (a.xz - b.xz));
+                const double gapTop = a.xz - b.xz;
+                if (!((gapBottom > 0.0 && gapTop > 0.0) || (gapBottom < 0.0 && gapTop < 0.0)))
+                    continue;
+                const double t = gapBottom / (gapBottom + gapTop);
                 const double y = y0 + t * (y1 - y0);
                 if (y > y0 && y < y1)
                     cuts.push_back(y);
