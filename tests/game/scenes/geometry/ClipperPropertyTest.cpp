@@ -195,8 +195,9 @@ TEST(ClipperPropertyTest, ConvexPairsMatchHalfPlaneClip)
         auto r = pa->Intersection(*pb);
         EXPECT_NEAR(Area(r), expected, tol);
         // Two convex outlines meet in at most one convex contour.
-        if (r && !r->IsEmpty())
+        if (r && !r->IsEmpty()) {
             EXPECT_EQ(r->GetNumInnerPoly(), 1);
+        }
         CheckPair({a}, {b}, kTolerance);
     }
 }
