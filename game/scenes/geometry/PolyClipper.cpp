@@ -68,7 +68,8 @@ double XAt(const Edge& e, double y)
         return e.xb;
     if (y == e.yt)
         return e.xt;
-    return e.xb + (y - e.yb) * (e.xt - e.xb) / (e.yt - e.yb);
+    // The ratio first: it lies in (0, 1), so a very short edge cannot overflow.
+    return e.xb + (y - e.yb) / (e.yt - e.yb) * (e.xt - e.xb);
 }
 
 bool Inside(int operation, bool inSubject, bool inClip)
