@@ -26,6 +26,8 @@ void VertexList::Delete()
         v = next;
     }
     delete m_head;
+    // Not left dangling: the destructor deletes again.
+    m_head = nullptr;
 }
 
 void VertexList::Clear()

@@ -14,7 +14,7 @@ public:
 
     // Counts by walking from the head.
     int Recount();
-    // Frees every vertex; the head is left dangling (the owner is going away).
+    // Frees every vertex (the owner is going away); the count is left as it was.
     void Delete();
     // Frees every vertex and leaves the list empty.
     void Clear();

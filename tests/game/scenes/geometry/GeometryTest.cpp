@@ -76,6 +76,11 @@ TEST(VertexListTest, MoveToShiftsByPointMinusOrigin)
     list.Clear();
     EXPECT_EQ(list.m_count, 0);
     EXPECT_EQ(list.m_head, nullptr);
+
+    // Delete before the list goes away frees once.
+    VertexList other;
+    Fill(other, {{0, 0}, {1, 1}});
+    other.Delete();
 }
 
 TEST(VertexListTest, BoundsAndCentre)
