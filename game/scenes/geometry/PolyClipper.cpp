@@ -567,12 +567,12 @@ std::unique_ptr<Poly> Clip(int operation, Poly& subject, Poly& clip, const char*
             result->SetIsHole(true);
     } else {
         for (const Contour& c : contours) {
-            std::unique_ptr<Poly> part = NewPolygon(className);
+            std::unique_ptr<Poly> piece = NewPolygon(className);
             if (c.hole)
-                part->SetIsHole(true);
+                piece->SetIsHole(true);
             for (const Point& p : c.points)
-                part->Add(p.x, p.y);
-            result->AddPoly(std::move(part));
+                piece->Add(p.x, p.y);
+            result->AddPoly(std::move(piece));
         }
     }
     return result;
