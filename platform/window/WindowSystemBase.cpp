@@ -16,6 +16,8 @@ constexpr int kWheelStep = 120;
 
 bool IsPopup(uint32_t style) { return (style & WS_POPUP) != 0; }
 
+const WindowSystemBase* g_installed = nullptr;
+
 int Overlap(const Rect& a, const Rect& b) {
     const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
     const int h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
@@ -29,13 +31,20 @@ WindowSystemBase::WindowSystemBase() {
     m.work = {0, 0, kDefaultMonitorWidth, kDefaultMonitorHeight - kDefaultTaskBar};
     m.primary = true;
     m_monitors.push_back(m);
+    // The newest system feeds the queue; one made before it must not unhook it when it goes.
+    g_installed = this;
+    SetMessageSource([this] { PumpInput(); });
     SetMessageTranslator([this](const Message& message) { Translate(message); });
     SetMessageReadHook([this](const Message& message) { OnMessageRead(message); });
 }
 
 WindowSystemBase::~WindowSystemBase() {
-    SetMessageTranslator(nullptr);
-    SetMessageReadHook(nullptr);
+    if (g_installed == this) {
+        g_installed = nullptr;
+        SetMessageSource(nullptr);
+        SetMessageTranslator(nullptr);
+        SetMessageReadHook(nullptr);
+    }
     for (const auto& [handle, record] : m_windows) RemoveMessageHandler(handle);
 }
 
@@ -71,7 +80,7 @@ void WindowSystemBase::PlaceClient(WindowRecord& record, int width, int height) 
 WindowHandle WindowSystemBase::CreateWindow(const std::string& className, const std::string& title, uint32_t style,
                                             int clientWidth, int clientHeight, MessageHandler handler) {
     if (!m_classes.count(className) || clientWidth < 0 || clientHeight < 0) return 0;
-    const WindowHandle handle = m_nextHandle++;
+    const WindowHandle handle = s_nextHandle++;
     WindowRecord record;
     record.className = className;
     record.title = title;

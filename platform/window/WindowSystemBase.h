@@ -98,6 +98,8 @@ protected:
         int shownWidth = 0, shownHeight = 0;
     };
 
+    // Reads the backend's input into messages; called before the queue is read.
+    virtual void PumpInput() {}
     // What a base operation changed, for a backend that mirrors a real window.
     enum class Change { Geometry, Style, Visibility, Title, Front };
     virtual bool CreateNative(WindowHandle, const WindowRecord&) { return true; }
@@ -123,7 +125,8 @@ protected:
 
     std::map<WindowHandle, WindowRecord> m_windows;
     std::set<std::string> m_classes;
-    WindowHandle m_nextHandle = 1;
+    // Handles are unique across systems, so one going away never touches another's handlers.
+    static inline WindowHandle s_nextHandle = 1;
     WindowHandle m_active = 0;
     WindowHandle m_capture = 0;
     std::array<bool, kKeyCount> m_keyDown{};

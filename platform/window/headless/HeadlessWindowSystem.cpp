@@ -27,11 +27,8 @@ bool ReadScriptFile(const std::string& path, std::string& out) {
 }
 } // namespace
 
-HeadlessWindowSystem::HeadlessWindowSystem() {
-    SetMessageSource([this] { Pump(); });
-}
-
-HeadlessWindowSystem::~HeadlessWindowSystem() { SetMessageSource(nullptr); }
+HeadlessWindowSystem::HeadlessWindowSystem() = default;
+HeadlessWindowSystem::~HeadlessWindowSystem() = default;
 
 std::unique_ptr<HeadlessWindowSystem> HeadlessWindowSystem::FromSettings() {
     auto system = std::make_unique<HeadlessWindowSystem>();
@@ -84,7 +81,7 @@ WindowHandle HeadlessWindowSystem::ScriptTarget() const {
     return m_windows.empty() ? 0 : m_windows.begin()->first;
 }
 
-void HeadlessWindowSystem::Pump() {
+void HeadlessWindowSystem::PumpInput() {
     ServeFrontRequests();
     const uint32_t now = Clock().TickCount() - m_scriptStart;
     using K = ScriptedInput::Kind;

@@ -30,8 +30,10 @@ public:
     // Where the last frame went in the window's output (see PresentRect).
     Rect LastPresentRect() const { return m_lastRect; }
 
+protected:
+    void PumpInput() override;
+
 private:
-    void Pump();
     WindowHandle ScriptTarget() const;
 
     std::vector<ScriptedInput> m_script;

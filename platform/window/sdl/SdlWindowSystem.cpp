@@ -60,7 +60,6 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::Create() {
 
 SdlWindowSystem::SdlWindowSystem() {
     m_translatePrintable = false; // text comes from SDL's text input, with the keyboard layout
-    SetMessageSource([this] { Pump(); });
     SetMessageBoxPresenter(ShowSdlMessageBox);
     SDL_StartTextInput();
     const SDL_Keymod mods = SDL_GetModState();
@@ -69,7 +68,6 @@ SdlWindowSystem::SdlWindowSystem() {
 }
 
 SdlWindowSystem::~SdlWindowSystem() {
-    SetMessageSource(nullptr);
     SetMessageBoxPresenter(nullptr);
     for (auto& [handle, window] : m_native) SDL_DestroyWindow(window);
     m_native.clear(); // the records go with the base, which removes their handlers
@@ -333,7 +331,7 @@ void SdlWindowSystem::ReadModifiers() {
     m_keyToggled[VK_NUMLOCK] = (mods & KMOD_NUM) != 0;
 }
 
-void SdlWindowSystem::Pump() {
+void SdlWindowSystem::PumpInput() {
     ServeFrontRequests();
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);

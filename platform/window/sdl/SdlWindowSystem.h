@@ -40,10 +40,10 @@ protected:
     void DestroyNative(WindowHandle handle) override;
     void NativeChanged(WindowHandle handle, Change change) override;
     Rect FrameInsets(uint32_t style) const override;
+    void PumpInput() override;
 
 private:
     SdlWindowSystem();
-    void Pump();
     void Handle(const SDL_Event& event);
     WindowHandle FromId(uint32_t id) const;
     void ReadGeometry(WindowHandle handle); // the record follows the real window

@@ -251,3 +251,36 @@ TEST_F(SdlOnXvfb, MonitorsAndCursor) {
 
 } // namespace
 } // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(SdlOnXvfb, FullScreenStretchesTheFrameOverTheMonitor) {
+    system->ShowWindow(window, SW_SHOW);
+    Settle();
+    ASSERT_TRUE(system->SetWindowStyle(window, WS_POPUP));
+    Settle();
+    const std::vector<uint32_t> frame = Pattern(1024, 768);
+    std::vector<uint32_t> shown;
+    int sw = 0, sh = 0;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler x11Image; // as above
+#endif
+        ASSERT_TRUE(system->Present(window, FrameView{1024, 768, 1024 * 4, frame.data()}));
+        ASSERT_TRUE(system->ReadPresentedFrame(window, shown, sw, sh));
+    }
+    ASSERT_EQ(sw, 1280);
+    ASSERT_EQ(sh, 1024);
+    // Output pixel (1279, 1023) shows the frame's last pixel; (0, 0) its first.
+    EXPECT_EQ(shown[0] & 0xFFFFFF, frame[0] & 0xFFFFFF);
+    EXPECT_EQ(shown.back() & 0xFFFFFF, frame.back() & 0xFFFFFF);
+    // The pointer's client coordinates are the picture's.
+    Point p{640, 512};
+    ASSERT_TRUE(system->ScreenToClient(window, p));
+    EXPECT_EQ(p.x, 512);
+    EXPECT_EQ(p.y, 384);
+}
+
+} // namespace
+} // namespace platform
