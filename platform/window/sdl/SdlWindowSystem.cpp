@@ -406,6 +406,16 @@ void SdlWindowSystem::Handle(const SDL_Event& e) {
         }
         break;
     }
+    case SDL_DISPLAYEVENT: { // a monitor came, went or turned: tell every window, as Windows does
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) break;
+        for (const auto& [handle, window] : m_native) {
+            ReadGeometry(handle);
+            PostMessage(handle, WM_DISPLAYCHANGE, uintptr_t(SDL_BITSPERPIXEL(mode.format)),
+                        MakeLParam(mode.w, mode.h));
+        }
+        break;
+    }
     case SDL_QUIT: { // a signal: ask the main window to close, as its close box would
         WindowHandle h = GetMainWindow();
         if (!IsWindow(h)) h = m_native.empty() ? 0 : m_native.begin()->first;
