@@ -18,11 +18,12 @@ namespace {
 constexpr size_t kMaxRequestBytes = 512; // a class name
 SingleInstanceLock* g_held = nullptr;
 
+// The user's id goes into the name, since the folder may be a shared /tmp.
 std::string SafeName(const std::string& name) {
     std::string out = name;
     for (char& c : out)
         if (c == '/' || static_cast<unsigned char>(c) < 0x20) c = '_';
-    return out;
+    return out + "." + std::to_string(::getuid());
 }
 
 bool MakeAddress(const std::string& path, sockaddr_un& address) {
@@ -112,14 +113,13 @@ bool SingleInstanceLock::RequestFront(const std::string& name, const std::string
     return sent == ssize_t(className.size());
 }
 
-int SingleInstanceLock::ServeRequests() {
+int SingleInstanceLock::ServeRequests(IWindowSystem& windows) {
     if (m_socket < 0) return 0;
     int served = 0;
     char buffer[kMaxRequestBytes + 1];
     for (;;) {
         const ssize_t n = ::recv(m_socket, buffer, kMaxRequestBytes, MSG_DONTWAIT);
         if (n < 0) break;
-        IWindowSystem& windows = GetWindowSystem();
         const WindowHandle window = windows.FindWindow(std::string(buffer, size_t(n)));
         if (window) {
             windows.ShowWindow(window, SW_SHOWDEFAULT);
@@ -131,6 +131,6 @@ int SingleInstanceLock::ServeRequests() {
     return served;
 }
 
-int ServeFrontRequests() { return g_held ? g_held->ServeRequests() : 0; }
+int ServeFrontRequests(IWindowSystem& windows) { return g_held ? g_held->ServeRequests(windows) : 0; }
 
 } // namespace platform

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+class IWindowSystem;
+
 // $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
 std::string RuntimeFolder();
 
@@ -32,7 +34,7 @@ public:
     // The holder: takes the waiting requests and brings the windows forward
     // (ShowWindow SW_SHOWDEFAULT, BringWindowToTop, SetForegroundWindow).
     // Returns how many requests were served.
-    int ServeRequests();
+    int ServeRequests(IWindowSystem& windows);
 
 private:
     std::string m_folder, m_lockPath, m_socketPath;
@@ -42,6 +44,6 @@ private:
 
 // Serves the requests of the lock this process holds, if any; the window
 // backends call it while they read their input.
-int ServeFrontRequests();
+int ServeFrontRequests(IWindowSystem& windows);
 
 } // namespace platform

@@ -82,7 +82,7 @@ WindowHandle HeadlessWindowSystem::ScriptTarget() const {
 }
 
 void HeadlessWindowSystem::PumpInput() {
-    ServeFrontRequests();
+    ServeFrontRequests(*this);
     const uint32_t now = Clock().TickCount() - m_scriptStart;
     using K = ScriptedInput::Kind;
     while (m_next < m_script.size() && m_script[m_next].time <= now) {

@@ -332,7 +332,7 @@ void SdlWindowSystem::ReadModifiers() {
 }
 
 void SdlWindowSystem::PumpInput() {
-    ServeFrontRequests();
+    ServeFrontRequests(*this);
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
 }

@@ -71,7 +71,7 @@ TEST(SingleInstance, SecondProcessAsksTheFirstToComeToTheFront) {
     }
     EXPECT_FALSE(system->IsIconic(window));
     EXPECT_EQ(system->GetActiveWindow(), window);
-    EXPECT_EQ(lock.ServeRequests(), 0) << "each request is served once";
+    EXPECT_EQ(lock.ServeRequests(*system), 0) << "each request is served once";
     SetWindowSystem(nullptr);
     ResetMessages();
 }
