@@ -14,6 +14,7 @@ struct Queue {
     std::map<WindowHandle, MessageHandler> handlers;
     std::function<void()> source;
     std::function<void(const Message&)> translator;
+    std::function<void(const Message&)> readHook;
     WindowHandle mainWindow = 0;
     unsigned frames = 0;
     bool limitReached = false;
@@ -35,7 +36,10 @@ bool PeekMessage(Message& out, bool remove) {
     Queue& q = Q();
     if (q.messages.empty()) return false;
     out = q.messages.front();
-    if (remove) q.messages.pop_front();
+    if (remove) {
+        q.messages.pop_front();
+        if (q.readHook) q.readHook(out);
+    }
     return true;
 }
 
@@ -59,6 +63,14 @@ void PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr
     Q().messages.push_back(Message{window, message, wParam, lParam});
 }
 
+void PostMessageFirst(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    Q().messages.push_front(Message{window, message, wParam, lParam});
+}
+
+intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return DispatchMessage(Message{window, message, wParam, lParam});
+}
+
 void PostQuitMessage(int exitCode) {
     Q().quitCode = exitCode;
     PostMessage(0, WM_QUIT, uintptr_t(exitCode), 0);
@@ -70,6 +82,8 @@ void SetMessageHandler(WindowHandle window, MessageHandler handler) {
     Q().handlers[window] = std::move(handler);
 }
 
+bool HasMessageHandler(WindowHandle window) { return Q().handlers.count(window) != 0; }
+
 void RemoveMessageHandler(WindowHandle window) { Q().handlers.erase(window); }
 
 void SetMessageSource(std::function<void()> source) { Q().source = std::move(source); }
@@ -77,6 +91,8 @@ void SetMessageSource(std::function<void()> source) { Q().source = std::move(sou
 void SetMessageTranslator(std::function<void(const Message&)> translator) {
     Q().translator = std::move(translator);
 }
+
+void SetMessageReadHook(std::function<void(const Message&)> hook) { Q().readHook = std::move(hook); }
 
 void SetMainWindow(WindowHandle window) { Q().mainWindow = window; }
 WindowHandle GetMainWindow() { return Q().mainWindow; }
