@@ -38,6 +38,11 @@ public:
     static const char* const kClassPreamble;
 
 private:
+    friend struct LuaMgr2Loaders;
+    // The loaders on the stack of L: the state itself or one of its coroutines.
+    bool LoadScriptOnto(lua_State* L, const WString& name);
+    bool LoadStringOnto(lua_State* L, const WString& text);
+
     lua_State* m_state = nullptr;
 };
 
