@@ -47,7 +47,6 @@ void ReplaceAll(WString& text, WStringView from, WStringView to) {
         text.replace(at, from.size(), to);
 }
 
-
 void LogScriptError(lua_State*, const char* message) { Log(kLogLua, "Lua: %s", message); }
 
 } // namespace
