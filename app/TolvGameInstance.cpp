@@ -1,6 +1,14 @@
 #include "app/TolvGameInstance.h"
 
-bool TolvGameInstance::StartGame() { return true; }
+#include "engine/core/lua/LuaMgr2.h"
+
+using namespace TolvEngine;
+
+bool TolvGameInstance::StartGame() {
+    // The main script; a failing script does not stop the start.
+    if (LuaMgr2* lua = LuaMgr2::GetInstance()) lua->RunScript(u"main.lua");
+    return true;
+}
 
 bool TolvGameInstance::QuitGame() { return true; }
 

@@ -6,6 +6,14 @@
 #include "engine/core/PathUtil.h"
 #include "engine/core/ResourceStrings.h"
 #include "engine/core/RuntimeHandlers.h"
+#include "engine/core/StringUtil.h"
+#include "engine/core/files/FSCompressedSource.h"
+#include "engine/core/files/FSLooseFiles.h"
+#include "engine/core/files/FileManager.h"
+#include "engine/core/log/Logger.h"
+#include "engine/core/lua/LuaMgr2.h"
+#include "engine/core/xml/XmlDocumentCache.h"
+#include "engine/core/xml/XmlNode.h"
 #include "engine/core/resources/ResourceManager.h"
 #include "engine/core/time/EventScheduler.h"
 #include "engine/core/time/FrameTimers.h"
@@ -36,8 +44,12 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     const WString& workingFolder = m_config.workingFolder.empty() ? m_programFolder : m_config.workingFolder;
     if (!workingFolder.empty()) platform::SetWorkingDirectory(ToSystemPath(workingFolder));
 
+    // Step 5: the logger, every channel on.
+    m_logger = std::make_unique<Logger>();
+
     // Step 6: remote sessions are refused; nothing but the logger was built.
     if (platform::IsRefusedRemoteSession() && GetWindowsVersionClass() > 1) {
+        m_logger.reset();
         ShowResourceMessage(IDS_TERMINAL_SESSION, IDS_CAPTION_CRITICAL);
         return false;
     }
@@ -48,12 +60,35 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     // Step 9.
     m_game = game;
 
+    // Step 11: the XML document cache.
+    m_xmlCache = std::make_unique<XmlDocumentCache>();
+
+    // Step 12: the file manager with the packed data and the loose "input" folder;
+    // a source that cannot be opened is simply not used.
+    m_fileManager = std::make_unique<FileManager>();
+    m_fileManager->AddSource(std::make_unique<FSCompressedSource>(u"data.dat", u"System"));
+    m_fileManager->AddSource(std::make_unique<FSLooseFiles>(u"input\\", u"System"));
+
     // Step 15 (until the string table exists, the name is taken as given).
     m_applicationName = m_config.applicationName;
+
+    // Step 17: "engine.xml".
+    ReadEngineConfig();
+
+    // Step 21: the script manager.
+    m_luaMgr = std::make_unique<LuaMgr2>();
+    if (!m_luaMgr->Init()) {
+        Shutdown();
+        return false;
+    }
 
     // Step 33: the frame timer.
     m_frameTimer = std::make_unique<FrameTimer>();
     m_frameTimer->Init();
+    if (XmlNode* engineXml = m_xmlCache->Get(u"engine.xml")) {
+        if (XmlNode* n = engineXml->FindChild(u"SlowThresholdFPS")) m_frameTimer->SetSlowThreshold(ParseUInt(n->GetText()));
+        if (XmlNode* n = engineXml->FindChild(u"SlowAlertSeconds")) m_frameTimer->SetSlowAlert(ParseUInt(n->GetText()));
+    }
 
     // Step 34: the resource manager and its shared key buffer.
     m_resourceManager = std::make_unique<ResourceManager>();
@@ -73,6 +108,15 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     // Step 43.
     m_initialised = true;
     return true;
+}
+
+void EngineManager::ReadEngineConfig() {
+    XmlNode* root = m_xmlCache->Get(u"engine.xml");
+    if (!root) return; // the defaults stay
+    // The element's presence switches the pause on, whatever it holds.
+    m_pauseOnLostFocus = root->FindChild(u"PauseOnLostFocus") != nullptr;
+    m_useSystemCursor = root->FindChild(u"HasCustomCursor") == nullptr;
+    if (XmlNode* n = root->FindChild(u"AudioChannelCount")) m_audioChannelCount = ParseUInt(n->GetText());
 }
 
 void EngineManager::Run() {
@@ -147,13 +191,17 @@ void EngineManager::SaveAndShutdown() {
 
 void EngineManager::Shutdown() {
     std::unique_lock frame(m_frameLock);
+    m_luaMgr.reset();
     m_frameTimer.reset();
     m_frameTimers.reset();
     if (m_resourceManager) m_resourceManager->Shutdown();
     m_resourceManager.reset();
+    m_xmlCache.reset();
+    m_fileManager.reset();
     m_eventScheduler.reset();
     m_timeManager.reset();
     m_game = nullptr;
+    m_logger.reset();
     m_initialised = false;
 }
 

@@ -18,6 +18,10 @@ class FrameTimers;
 class TimeManager;
 class EventScheduler;
 class ResourceManager;
+class Logger;
+class XmlDocumentCache;
+class FileManager;
+class LuaMgr2;
 
 class EngineManager {
 public:
@@ -74,10 +78,15 @@ public:
 
 private:
     void RunConsoleQueue();
+    void ReadEngineConfig();
 
     static inline EngineManager* s_instance = nullptr;
 
     ITolvGame* m_game = nullptr;
+    std::unique_ptr<Logger> m_logger;
+    std::unique_ptr<XmlDocumentCache> m_xmlCache;
+    std::unique_ptr<FileManager> m_fileManager;
+    std::unique_ptr<LuaMgr2> m_luaMgr;
     std::unique_ptr<FrameTimer> m_frameTimer;
     std::unique_ptr<ResourceManager> m_resourceManager;
     std::unique_ptr<FrameTimers> m_frameTimers;
