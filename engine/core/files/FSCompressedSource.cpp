@@ -76,6 +76,7 @@ bool FSCompressedSource::OpenFrom(StreamRef archive) {
         if (nameLength >= kMaxNameLength) return Fail("entry name too long");
         std::string name(nameLength, '\0');
         if (!ReadAt(position + kCentralRecordSize, name.data(), nameLength)) return Fail("directory cut short");
+        name.resize(name.find('\0') == std::string::npos ? name.size() : name.find('\0')); // C-string names
         entry.method = LoadLE16(r + 10);
         entry.crc = LoadLE32(r + 16);
         entry.compressedSize = LoadLE32(r + 20);

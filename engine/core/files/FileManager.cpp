@@ -33,7 +33,10 @@ bool FileManager::HasGroup(const WString& group) const {
                        [&](const auto& s) { return s->GetGroupName() == group; });
 }
 
-bool FileManager::IsDiskPath(WStringView name) { return IsAbsolutePath(name); }
+bool FileManager::IsDiskPath(WStringView name) {
+    // A leading '\' stays a game name (as "input\" + it was on Windows).
+    return PathHasColon(name) || (!name.empty() && name[0] == u'/');
+}
 
 StreamRef FileManager::OpenSource(const WString& name, int mode) {
     if (name.empty()) return {};

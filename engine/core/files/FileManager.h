@@ -1,8 +1,8 @@
 #pragma once
 // Every read of game data: an ordered list of file sources (packed archives
 // and loose folders) asked by name, one shared in-memory copy per file name
-// while it is in use, protected files deciphered. Absolute paths (a ':' or
-// a leading separator) are disk files and never reach the sources.
+// while it is in use, protected files deciphered. Disk paths (a ':' or a
+// leading '/', as the per-user folders have) never reach the sources.
 #include "engine/core/Singleton.h"
 #include "engine/core/WString.h"
 #include "engine/core/files/StreamSource.h"

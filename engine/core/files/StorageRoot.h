@@ -14,6 +14,7 @@ public:
     explicit StorageRoot(WString applicationName = {});
 
     // Fill the folder on first need (creating it with the flag); true when it is known.
+    // Folders are absolute disk paths ending with '/'.
     bool EnsureFolder(bool create);
     bool EnsureLocalDataFolder(bool create);
     const WString& GetFolder() const { return m_saveFolder; }

@@ -36,7 +36,8 @@ private:
     int m_refCount = 0;
 };
 
-class StreamSourceCounted : public StreamSource, public Referenced {};
+// The count comes first so the self-delete sees the object at its own address.
+class StreamSourceCounted : public Referenced, public StreamSource {};
 
 // Holds one reference to a counted object.
 template <typename T>

@@ -14,16 +14,18 @@ WString EngineApplicationName() {
     return engine ? engine->GetApplicationName() : WString();
 }
 
+// Absolute folders keep the system's '/': a leading '/' is what marks a disk
+// path for the file manager, while a data name may begin with '\'.
 WString AsFolder(const std::string& systemPath) {
     if (systemPath.empty()) return {};
-    WString folder = FromSystemPath(systemPath);
-    if (folder.back() != u'\\') folder.push_back(u'\\');
+    WString folder = Utf8ToWide(systemPath);
+    if (folder.back() != u'/') folder.push_back(u'/');
     return folder;
 }
 
 WString WorkingFolderFallback(WStringView name) {
     const WString cwd = AsFolder(platform::GetWorkingDirectory());
-    return cwd.empty() ? WString() : cwd + WString(name) + u"\\";
+    return cwd.empty() ? WString() : cwd + WString(name) + u"/";
 }
 
 WString WithoutTrailingSeparator(WString path) {
@@ -66,19 +68,19 @@ WString GetUserFolderWithFallback(bool create, const WString& base, WStringView 
                                   WStringView applicationName, const WString& fallback) {
     WString folder;
     if (!base.empty() && CreateDirectoryRecursive(AppendBackslash(WithoutTrailingSeparator(base))))
-        folder = WithoutTrailingSeparator(base) + WString(suffix) + WString(applicationName) + u"\\";
+        folder = WithoutTrailingSeparator(base) + WString(suffix) + WString(applicationName) + u"/";
     else
         folder = fallback;
     return EnsureDirectory(folder, create) ? folder : WString();
 }
 
 WString GetSaveFolder(bool create, WStringView applicationName) {
-    return GetUserFolderWithFallback(create, AsFolder(platform::GetDataHomeFolder()), u"\\Saved Games\\Tolvar Games\\",
+    return GetUserFolderWithFallback(create, AsFolder(platform::GetDataHomeFolder()), u"/Saved Games/Tolvar Games/",
                                      applicationName, WorkingFolderFallback(u"Saved Games"));
 }
 
 WString GetLocalDataFolder(bool create, WStringView applicationName) {
-    return GetUserFolderWithFallback(create, AsFolder(platform::GetDataHomeFolder()), u"\\Tolvar Games\\",
+    return GetUserFolderWithFallback(create, AsFolder(platform::GetDataHomeFolder()), u"/Tolvar Games/",
                                      applicationName, WorkingFolderFallback(u"Local Data"));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/files/GameFileSource.h"
 #include "engine/core/files/ProtectedFile.h"
 #include "engine/core/files/Stream.h"
+#include "engine/core/files/Xxtea.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -115,9 +116,11 @@ TEST_F(FileManagerTest, OpenFilesShareOneCopy) {
 }
 
 TEST_F(FileManagerTest, DiskPathsNeverAskTheSources) {
-    MemorySource* source = Add(u"System", {{u"C:\\x.txt", "no"}});
+    MemorySource* source = Add(u"System", {{u"C:\\x.txt", "no"}, {u"/x.txt", "no"}, {u"\\x.txt", "game"}});
     EXPECT_FALSE(files_.OpenSource(u"C:\\x.txt"));
+    EXPECT_FALSE(files_.OpenSource(u"/x.txt"));
     EXPECT_EQ(source->reads, 0);
+    EXPECT_EQ(Content(files_.OpenSource(u"\\x.txt")), "game") << "a leading backslash is a game name";
     EXPECT_FALSE(files_.OpenSource(u""));
 }
 
@@ -155,6 +158,20 @@ TEST_F(FileManagerTest, ProtectedFilesAreDecipheredAndDamagedOnesReturnedAsRead)
     EXPECT_EQ(Content(files_.OpenSource(u"p.bin")), "hello");
     EXPECT_EQ(Content(files_.OpenSource(u"damaged.bin")), damaged);
     EXPECT_EQ(Content(files_.OpenSource(u"length.bin")), badLength);
+}
+
+TEST_F(FileManagerTest, OneWordPayloadIsNotTakenForProtected) {
+    // A consistent trailer over 4 bytes: too short for the cipher, so left as read.
+    std::string file = "abcd" + std::string(28, '\0');
+    const uint32_t crc = Crc32(file.data(), 4);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + i] = char(v >> (8 * i));
+    };
+    put(4 + 16, 4);
+    put(4 + 20, crc);
+    put(4 + 24, 4 + crc);
+    Add(u"System", {{u"one.bin", file}});
+    EXPECT_EQ(Content(files_.OpenSource(u"one.bin")), file);
 }
 
 TEST(FileManagerPackages, MapPackageName) {

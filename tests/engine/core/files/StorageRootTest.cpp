@@ -45,32 +45,32 @@ protected:
     ScopedEnv xdg_{"XDG_DATA_HOME", nullptr};
 };
 
-WString W(const fs::path& p) { return FromSystemPath(p.string()); }
+WString W(const fs::path& p) { return Utf8ToWide(p.string()); }
 
 } // namespace
 
 TEST_F(UserFolderTest, FoldersLiveUnderTheDataHome) {
     const fs::path share = home_.Path() / ".local" / "share";
     EXPECT_EQ(GetSaveFolder(false, u"Game"), u"") << "not there and not created";
-    EXPECT_EQ(GetSaveFolder(true, u"Game"), W(share / "Saved Games" / "Tolvar Games" / "Game") + u"\\");
+    EXPECT_EQ(GetSaveFolder(true, u"Game"), W(share / "Saved Games" / "Tolvar Games" / "Game") + u"/");
     EXPECT_TRUE(fs::is_directory(share / "Saved Games" / "Tolvar Games" / "Game"));
-    EXPECT_EQ(GetLocalDataFolder(true, u"Game"), W(share / "Tolvar Games" / "Game") + u"\\");
+    EXPECT_EQ(GetLocalDataFolder(true, u"Game"), W(share / "Tolvar Games" / "Game") + u"/");
 
     tolvtest::TempDir xdg;
     ScopedEnv xdgSet("XDG_DATA_HOME", xdg.Path().c_str());
-    EXPECT_EQ(GetLocalDataFolder(true, u"Game"), W(xdg.Path() / "Tolvar Games" / "Game") + u"\\");
+    EXPECT_EQ(GetLocalDataFolder(true, u"Game"), W(xdg.Path() / "Tolvar Games" / "Game") + u"/");
     ScopedEnv xdgRelative("XDG_DATA_HOME", "relative/path");
-    EXPECT_EQ(GetLocalDataFolder(false, u"Game"), W(share / "Tolvar Games" / "Game") + u"\\");
+    EXPECT_EQ(GetLocalDataFolder(false, u"Game"), W(share / "Tolvar Games" / "Game") + u"/");
 }
 
 TEST_F(UserFolderTest, CreateDirectoryRecursiveStopsAtAFile) {
     tolvtest::WriteFileBytes(home_.Path() / "file", "x");
-    EXPECT_FALSE(CreateDirectoryRecursive(W(home_.Path() / "file" / "sub") + u"\\"));
-    EXPECT_TRUE(CreateDirectoryRecursive(W(home_.Path() / "a" / "b") + u"\\"));
+    EXPECT_FALSE(CreateDirectoryRecursive(W(home_.Path() / "file" / "sub") + u"/"));
+    EXPECT_TRUE(CreateDirectoryRecursive(W(home_.Path() / "a" / "b") + u"/"));
     EXPECT_TRUE(fs::is_directory(home_.Path() / "a" / "b"));
     EXPECT_TRUE(CreateDirectoryRecursive(W(home_.Path() / "a" / "c")));
     EXPECT_FALSE(fs::exists(home_.Path() / "a" / "c")) << "only components followed by a separator";
-    EXPECT_TRUE(EnsureDirectory(W(home_.Path() / "a") + u"\\", false));
+    EXPECT_TRUE(EnsureDirectory(W(home_.Path() / "a") + u"/", false));
     EXPECT_FALSE(EnsureDirectory(W(home_.Path() / "file"), false));
     EXPECT_TRUE(IsExistingFile(W(home_.Path() / "file")));
     EXPECT_FALSE(IsExistingFile(W(home_.Path() / "a")));
@@ -124,7 +124,7 @@ TEST_F(UserFolderTest, ReplaceFileInFolderNeedsOneFolderAndAnExistingSource) {
 TEST(FontsFolder, IsAnExistingFolderOrEmpty) {
     const WString fonts = GetFontsFolder();
     if (!fonts.empty()) {
-        EXPECT_EQ(fonts.back(), u'\\');
+        EXPECT_EQ(fonts.back(), u'/');
         EXPECT_TRUE(IsExistingFolder(fonts));
     }
 }

@@ -146,11 +146,11 @@ TEST(SystemFileSource, FileManagerHandsOutDiskFilesForAbsolutePaths) {
     tolvtest::TempDir dir;
     tolvtest::WriteFileBytes(dir.Path() / "disk.txt", "on disk");
     FileManager files;
-    StreamRef source = files.OpenSource(FromSystemPath(dir / "disk.txt"), 0);
+    StreamRef source = files.OpenSource(Utf8ToWide(dir / "disk.txt"), 0);
     ASSERT_TRUE(source);
     EXPECT_EQ(source->GetSize(), 7u);
-    StreamRef writer = files.OpenSource(FromSystemPath(dir / "new.txt"), 1);
+    StreamRef writer = files.OpenSource(Utf8ToWide(dir / "new.txt"), 1);
     ASSERT_TRUE(writer);
     EXPECT_TRUE(writer->Write(0, "n", 1));
-    EXPECT_FALSE(files.OpenSource(FromSystemPath(dir / "none.txt"), 0));
+    EXPECT_FALSE(files.OpenSource(Utf8ToWide(dir / "none.txt"), 0));
 }
