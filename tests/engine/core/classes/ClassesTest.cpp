@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace TolvEngine;
 
@@ -170,4 +171,16 @@ TEST(RClassTest, CreateObjectByName) {
         RObject::Delete(object);
     }
     RObject::Delete(nullptr);
+}
+
+// Shutdown empties the registry; run apart, since every class is gone afterwards.
+TEST(RClassDeathTest, DeleteAllClassesEmptiesTheRegistry) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RClass::DeleteAllClasses();
+            const bool empty = RClass::GetClassList().empty() && RClass::GetClassMap().empty();
+            std::exit(empty ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

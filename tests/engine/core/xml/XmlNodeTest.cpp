@@ -1,6 +1,7 @@
 #include "engine/core/xml/XmlNode.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <memory>
 
@@ -182,4 +183,17 @@ TEST(XmlNodeTest, ParsedElementWithContentButNoChildrenKeepsLongForm) {
     auto node = ParseOrNull("<r><t>text</t><e></e><s/></r>");
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->ToString(), u"<r>\n    <t>text</t>\n    <e/>\n    <s/>\n</r>\n");
+}
+
+TEST(XmlNodeTest, KeepingWhiteSpaceIsProcessWide) {
+    const char* text = "<r>  a \n  b  <c/></r>";
+    if (TiXmlBase::IsWhiteSpaceCondensed()) {
+        EXPECT_EQ(ParseOrNull(text, false)->GetText(), u"a b");
+    }
+    EXPECT_EQ(ParseOrNull(text, true)->GetText(), u"  a \n  b  ");
+    EXPECT_FALSE(TiXmlBase::IsWhiteSpaceCondensed());
+    // Never switched back on.
+    EXPECT_EQ(ParseOrNull(text, false)->GetText(), u"  a \n  b  ");
+    // Text made only of white space between elements is still dropped.
+    EXPECT_EQ(ParseOrNull("<r>\n    <c/>\n</r>", false)->GetText(), u"");
 }

@@ -1,0 +1,62 @@
+// Parse and tree-build of a "libraries.xml"-shaped document of about 5 MB,
+// beside TinyXML alone on the same bytes: the ratio of the two is the figure.
+#include "engine/core/xml/XmlNode.h"
+
+#include <benchmark/benchmark.h>
+#include <tinyxml.h>
+
+#include <string>
+
+namespace {
+
+// Movie and image definitions with instances and frames, as a package library has them.
+const std::string& LibraryText() {
+    static const std::string text = [] {
+        std::string out = "<Library>\n";
+        int index = 0;
+        while (out.size() < 5u * 1024 * 1024) {
+            const std::string n = std::to_string(index++);
+            out += "  <Definition type=\"image\" name=\"img_" + n + "\" file=\"Images\\Scene\\img_" + n +
+                   ".png\" rect=\"0,0,128,64\"/>\n";
+            out += "  <Definition type=\"movie\" name=\"mov_" + n + "\" length=\"24\" fps=\"30\">\n";
+            out += "    <Label frame=\"0\" name=\"start\"/>\n";
+            for (int child = 0; child < 3; ++child) {
+                out += "    <Instance definition=\"img_" + n + "\" name=\"part" + std::to_string(child) +
+                       "\" create=\"0\" death=\"24\" depth=\"" + std::to_string(child) + "\" reg=\"64,32\">\n";
+                for (int frame = 0; frame < 4; ++frame) {
+                    out += "      <Frame length=\"6\" transform=\"1.000000,0.000000,0.000000,1.000000,"
+                           "12.500000,-3.250000\" alpha=\"1.0\" color=\"0xFFFFFFFF\"/>\n";
+                }
+                out += "    </Instance>\n";
+            }
+            out += "  </Definition>\n";
+        }
+        out += "</Library>\n";
+        return out;
+    }();
+    return text;
+}
+
+void BM_XmlNodeParse(benchmark::State& state) {
+    const std::string& text = LibraryText();
+    for (auto _ : state) {
+        TolvEngine::XmlNode root;
+        benchmark::DoNotOptimize(root.Parse(text.c_str(), true));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_XmlNodeParse)->Unit(benchmark::kMillisecond);
+
+void BM_TinyXmlAlone(benchmark::State& state) {
+    const std::string& text = LibraryText();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    for (auto _ : state) {
+        TiXmlDocument document;
+        document.Parse(text.c_str());
+        benchmark::DoNotOptimize(document.RootElement());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_TinyXmlAlone)->Unit(benchmark::kMillisecond);
+
+} // namespace
