@@ -11,11 +11,13 @@ public:
     static T* GetInstance() { return s_instance; }
 
 protected:
-    Singleton() {
+    // The cast runs before T is constructed; it only adjusts the address,
+    // which the vptr check cannot know.
+    __attribute__((no_sanitize("vptr"))) Singleton() {
         assert(!s_instance && "a second instance of an engine service");
         s_instance = static_cast<T*>(this);
     }
-    ~Singleton() {
+    __attribute__((no_sanitize("vptr"))) ~Singleton() {
         if (s_instance == static_cast<T*>(this)) s_instance = nullptr;
     }
     Singleton(const Singleton&) = delete;
