@@ -163,7 +163,8 @@ const WString kDefaultSettingsFile = u"DefaultSystemPreferences.xml";
 void EngineManager::LoadSettings() {
     if (std::unique_ptr<XmlNode> prefs{XmlFileStore::LoadFromFile(m_storageRoot.get(), kSettingsFile, true)}) {
         if (!ReadSettings(prefs.get(), m_settings)) {
-            Log(kLogFs, "%ls: not settings of this version; deleted, the defaults apply", kSettingsFile.c_str());
+            Log(kLogFs, "%ls: refused as settings (version or a setting missing); deleted, the defaults apply",
+                kSettingsFile.c_str());
             m_storageRoot->DeleteLocalDataFile(kSettingsFile);
             m_settings = kDefaultSettings;
         }
@@ -172,7 +173,8 @@ void EngineManager::LoadSettings() {
     XmlDocumentCache* cache = XmlDocumentCache::GetInstance();
     const XmlNode* defaults = cache ? cache->Get(kDefaultSettingsFile) : nullptr;
     if (defaults && !ReadSettings(defaults, m_settings)) {
-        Log(kLogFs, "%ls: not settings of this version; the defaults apply", kDefaultSettingsFile.c_str());
+        Log(kLogFs, "%ls: refused as settings (version or a setting missing); the defaults apply",
+            kDefaultSettingsFile.c_str());
         m_settings = kDefaultSettings;
     }
 }

@@ -84,8 +84,8 @@ bool IProfileMgr::SaveXML(XmlNode*) const {
     WriteStringMember(m_currentProfile ? m_currentProfile->GetName() : WString(), u"currentProfile", &root);
     WriteObjectList(m_profiles, u"m_Profiles", &root);
     WritePolymorphicList(u"m_GlobalInfos", &root, m_globalInfos);
-    if (!XmlFileStore::SaveToFile(&root, Storage(), m_fileName, false, true))
-        Log(kLogFs, "%ls: profiles not saved; the previous file stays", m_fileName.c_str());
+    // A failed write has logged its reason and left the previous file.
+    XmlFileStore::SaveToFile(&root, Storage(), m_fileName, false, true);
     return true;
 }
 

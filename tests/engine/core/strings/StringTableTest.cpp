@@ -1,9 +1,11 @@
 #include "engine/core/strings/StringTable.h"
 
 #include "engine/core/xml/XmlDocumentCache.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -134,6 +136,24 @@ TEST(StringTableWithoutServiceTest, LookupsReturnTheirInput) {
     EXPECT_EQ(ResolveText(u"|1|"), u"|1|");
     StringMap strings;
     EXPECT_TRUE(StringTable::Load(strings)) << "no document cache: nothing to read";
+}
+
+} // namespace
+
+namespace {
+
+TEST(SampleStringTableTest, TheGameDataTableLoadsWhole) {
+    XmlDocumentCache cache([](const WString& name, std::vector<uint8_t>& content) {
+        const std::string bytes = tolvtest::ReadFileBytes(std::filesystem::path(TOLV_SOURCE_DIR) / "data/game" /
+                                                          WideToUtf8(name));
+        content.assign(bytes.begin(), bytes.end());
+        return !bytes.empty();
+    });
+    StringTable table;
+    ASSERT_TRUE(StringTable::Load(table.Strings()));
+    EXPECT_EQ(LookupStringMap(1), u"Vowmere - Orvenna");
+    EXPECT_EQ(LookupStringMap(2), u"Loading...");
+    EXPECT_EQ(LookupStringMap(3), u"Your progress is saved automatically.\nIt is kept for each player profile.");
 }
 
 } // namespace
