@@ -30,7 +30,18 @@ const std::vector<FolderEntry>* NoCaseFolderCache::List(const std::string& resol
 }
 
 std::string NoCaseFolderCache::Resolve(const std::string& path, bool* isFolder) {
-    if (isFolder) *isFolder = false;
+    // Bounded: many distinct misses only cost a fresh walk over cached listings.
+    constexpr size_t kMaxRemembered = 1 << 16;
+    auto found = m_resolved.find(path);
+    if (found == m_resolved.end()) {
+        if (m_resolved.size() >= kMaxRemembered) m_resolved.clear();
+        found = m_resolved.emplace(path, ResolveUncached(path)).first;
+    }
+    if (isFolder) *isFolder = found->second.isFolder;
+    return found->second.path;
+}
+
+NoCaseFolderCache::Resolved NoCaseFolderCache::ResolveUncached(const std::string& path) {
     if (path.empty()) return {};
     // The resolved folder so far: "" the working folder, "/" the root.
     std::string current = path[0] == '/' ? "/" : "";
@@ -64,12 +75,8 @@ std::string NoCaseFolderCache::Resolve(const std::string& path, bool* isFolder) 
         current += entry.name;
         folder = entry.isFolder;
     }
-    if (!any) {
-        if (isFolder) *isFolder = true;
-        return current.empty() ? "." : current;
-    }
-    if (isFolder) *isFolder = folder;
-    return current;
+    if (!any) return {current.empty() ? "." : current, true};
+    return {current, folder};
 }
 
 } // namespace platform

@@ -18,7 +18,10 @@ public:
     std::string Resolve(const std::string& path, bool* isFolder = nullptr);
     // The entries of a folder found by Resolve (its own spelling); null when it cannot be read.
     const std::vector<FolderEntry>* List(const std::string& resolvedFolder);
-    void Clear() { m_folders.clear(); }
+    void Clear() {
+        m_folders.clear();
+        m_resolved.clear();
+    }
 
 private:
     struct Listing {
@@ -27,9 +30,16 @@ private:
         std::unordered_map<std::string, size_t> exact;
         std::unordered_map<std::string, size_t> folded;
     };
+    struct Resolved {
+        std::string path;
+        bool isFolder = false;
+    };
     const Listing& GetListing(const std::string& folder);
+    Resolved ResolveUncached(const std::string& path);
 
     std::unordered_map<std::string, Listing> m_folders;
+    // Answers already given; the listings behind them never change.
+    std::unordered_map<std::string, Resolved> m_resolved;
 };
 
 std::string FoldAsciiCase(std::string text);
