@@ -3,6 +3,7 @@
 #include "engine/core/CommandLine.h"
 #include "engine/core/FrameTimer.h"
 #include "engine/core/ITolvGame.h"
+#include "engine/core/Log.h"
 #include "engine/core/PathUtil.h"
 #include "engine/core/ResourceStrings.h"
 #include "engine/core/RuntimeHandlers.h"
@@ -14,10 +15,15 @@
 #include "engine/core/lua/LuaMgr2.h"
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/core/xml/XmlNode.h"
+#include "engine/core/files/StorageRoot.h"
 #include "engine/core/resources/ResourceManager.h"
+#include "engine/core/store/XmlFileStore.h"
+#include "engine/core/strings/StringTable.h"
 #include "engine/core/time/EventScheduler.h"
 #include "engine/core/time/FrameTimers.h"
 #include "engine/core/time/TimeManager.h"
+#include "engine/core/xml/XmlDocumentCache.h"
+#include "engine/core/xml/XmlNode.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -69,11 +75,21 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     m_fileManager->AddSource(std::make_unique<FSCompressedSource>(u"data.dat", u"System"));
     m_fileManager->AddSource(std::make_unique<FSLooseFiles>(u"input\\", u"System"));
 
-    // Step 15 (until the string table exists, the name is taken as given).
-    m_applicationName = m_config.applicationName;
+    // Steps 13-14: the string table; the translation tables it holds stay
+    // empty until the game loads them. A malformed entry only ends the table.
+    m_stringTable = std::make_unique<StringTable>();
+    if (!StringTable::Load(m_stringTable->Strings()))
+        Log(kLogXml, "StringTable.xml: read up to its first malformed entry");
+
+    // Step 15.
+    m_applicationName = ResolveText(m_config.applicationName);
 
     // Step 17: "engine.xml".
     ReadEngineConfig();
+
+    // Steps 18-19: the per-user folders (found on first use) and the settings.
+    m_storageRoot = std::make_unique<StorageRoot>();
+    LoadSettings();
 
     // Step 21: the script manager.
     m_luaMgr = std::make_unique<LuaMgr2>();
@@ -183,14 +199,52 @@ void EngineManager::QueueConsoleCommand(const WString& line) {
     m_consoleQueue.push_back(line);
 }
 
+namespace {
+const WString kSettingsFile = u"System.prefs";
+const WString kDefaultSettingsFile = u"DefaultSystemPreferences.xml";
+} // namespace
+
+void EngineManager::LoadSettings() {
+    if (std::unique_ptr<XmlNode> prefs{XmlFileStore::LoadFromFile(m_storageRoot.get(), kSettingsFile, true)}) {
+        if (!ReadSettings(prefs.get(), m_settings)) {
+            Log(kLogFs, "%ls: refused as settings (version or a setting missing); deleted, the defaults apply",
+                kSettingsFile.c_str());
+            m_storageRoot->DeleteLocalDataFile(kSettingsFile);
+            m_settings = kDefaultSettings;
+        }
+        return;
+    }
+    XmlDocumentCache* cache = XmlDocumentCache::GetInstance();
+    const XmlNode* defaults = cache ? cache->Get(kDefaultSettingsFile) : nullptr;
+    if (defaults && !ReadSettings(defaults, m_settings)) {
+        Log(kLogFs, "%ls: refused as settings (version or a setting missing); the defaults apply",
+            kDefaultSettingsFile.c_str());
+        m_settings = kDefaultSettings;
+    }
+}
+
 void EngineManager::SaveAndShutdown() {
     std::unique_lock frame(m_frameLock);
+    // The settings of the running devices; until the render manager and the
+    // sound service exist, the settings as start-up left them.
+    std::array<bool, kSettingCount> settings = m_settings;
+    settings[kAutoDetectSoftware] = false;
+    if (m_storageRoot) {
+        const std::unique_ptr<XmlNode> node{WriteSettings(settings)};
+        XmlFileStore::SaveToFile(node.get(), m_storageRoot.get(), kSettingsFile, true, true);
+    }
     if (m_game) m_game->Shutdown();
     Shutdown();
 }
 
 void EngineManager::Shutdown() {
     std::unique_lock frame(m_frameLock);
+    // The translation tables go with the string table that holds them.
+    if (m_stringTable) {
+        m_stringTable->TranslationsWithSource().clear();
+        m_stringTable->Translations().clear();
+    }
+    m_stringTable.reset();
     m_luaMgr.reset();
     m_frameTimer.reset();
     m_frameTimers.reset();
@@ -198,6 +252,7 @@ void EngineManager::Shutdown() {
     m_resourceManager.reset();
     m_xmlCache.reset();
     m_fileManager.reset();
+    m_storageRoot.reset();
     m_eventScheduler.reset();
     m_timeManager.reset();
     m_game = nullptr;

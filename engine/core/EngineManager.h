@@ -22,6 +22,9 @@ class Logger;
 class XmlDocumentCache;
 class FileManager;
 class LuaMgr2;
+class StorageRoot;
+class StringTable;
+class XmlNode;
 
 class EngineManager {
 public:
@@ -57,6 +60,8 @@ public:
     TimeManager* GetTimeManager() const { return m_timeManager.get(); }
     EventScheduler* GetEventScheduler() const { return m_eventScheduler.get(); }
     ResourceManager* GetResourceManager() const { return m_resourceManager.get(); }
+    StorageRoot* GetStorageRoot() const { return m_storageRoot.get(); }
+    StringTable* GetStringTable() const { return m_stringTable.get(); }
 
     bool IsInitialised() const { return m_initialised; }
     bool IsInSplash() const { return m_inSplash; }
@@ -76,9 +81,15 @@ public:
 
     static constexpr std::array<bool, kSettingCount> kDefaultSettings{true, true, true, false, false};
 
+    // The settings record: false (required settings untouched) when refused.
+    static bool ReadSettings(const XmlNode* node, std::array<bool, kSettingCount>& settings);
+    // A new "Settings" node owned by the caller.
+    static XmlNode* WriteSettings(const std::array<bool, kSettingCount>& settings);
+
 private:
     void RunConsoleQueue();
     void ReadEngineConfig();
+    void LoadSettings();
 
     static inline EngineManager* s_instance = nullptr;
 
@@ -92,6 +103,8 @@ private:
     std::unique_ptr<FrameTimers> m_frameTimers;
     std::unique_ptr<TimeManager> m_timeManager;
     std::unique_ptr<EventScheduler> m_eventScheduler;
+    std::unique_ptr<StorageRoot> m_storageRoot;
+    std::unique_ptr<StringTable> m_stringTable;
 
     bool m_pauseOnLostFocus = false;
     bool m_useSystemCursor = true;

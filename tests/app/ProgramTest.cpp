@@ -42,7 +42,7 @@ TEST(Program, RunsTheMainScriptAndAFailingOneDoesNotStopTheStart) {
 TEST(Program, ABrokenEngineConfigKeepsTheDefaults) {
     tolvtest::ProgramOptions options;
     options.prepare = [](const std::filesystem::path& tree) {
-        tolvtest::WriteFileBytes(tree / "game/engine.xml", "<Engine><AudioChannelCount>16</Engine>");
+        tolvtest::WriteFileBytes(tree / "game/input/engine.xml", "<Engine><AudioChannelCount>16</Engine>");
     };
     const auto result = tolvtest::RunProgram(options);
     EXPECT_EQ(result.exitCode, 0) << result.err;

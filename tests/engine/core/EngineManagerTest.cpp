@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -36,17 +37,21 @@ protected:
         platform::ClearRecordedMessageBoxes();
         config.applicationName = u"Vowmere - Orvenna";
         config.workingFolder = FromUtf8(workingDir);
+        // Start-up and shutdown read and write the per-user settings.
+        setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
     }
     void TearDown() override {
         platform::SetClock(nullptr);
         platform::ResetMessages();
         platform::SetRefusedRemoteSessionForTest(false);
         unsetenv("TOLV_FRAME_LIMIT");
+        unsetenv("XDG_DATA_HOME");
         platform::SetWorkingDirectory(workingDir);
     }
     static WString FromUtf8(const std::string& s) { return Utf8ToWide(s); }
 
     std::string workingDir;
+    tolvtest::TempDir dataHome;
     platform::ManualClock clock{1'000'000};
     StartupConfig config;
     FakeGame game;

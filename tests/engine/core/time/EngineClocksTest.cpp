@@ -10,6 +10,7 @@
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/time/Timer2.h"
 #include "platform/Clock.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +50,14 @@ protected:
     EngineClocksTest() : cwd(std::filesystem::current_path()) {
         g_order.clear();
         platform::SetClock(&clock);
+        // Start-up reads the per-user settings.
+        setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
     }
     ~EngineClocksTest() override {
         engine.Shutdown();
         platform::SetClock(nullptr);
         std::filesystem::current_path(cwd);
+        unsetenv("XDG_DATA_HOME");
     }
     // Steps until one update has run.
     void Update(bool render) {
@@ -66,6 +70,7 @@ protected:
     }
 
     std::filesystem::path cwd;
+    tolvtest::TempDir dataHome;
     platform::ManualClock clock{1'000'000};
     Game game;
     EngineManager engine;

@@ -1,0 +1,21 @@
+#pragma once
+// What the profile store asks of the running engine: the display state, the
+// switch between window and full screen, and the sound classes' volumes.
+#include "engine/core/WString.h"
+
+namespace TolvEngine {
+
+class IProfileHost {
+public:
+    virtual ~IProfileHost() = default;
+    virtual bool IsFullScreen() const = 0;
+    virtual bool IsWidescreen() const = 0;
+    virtual void SetFullScreen(bool fullScreen) = 0;
+    virtual void SetClassVolume(const WString& soundClass, float volume) = 0;
+};
+
+// The engine's: its current display flags. The switch and the volumes do
+// nothing until the window and the sound service take them over.
+IProfileHost& GetEngineProfileHost();
+
+} // namespace TolvEngine

@@ -1,0 +1,62 @@
+#pragma once
+// Points the per-user folders at a temporary data home for one test, and
+// names the key of the enciphered files.
+#include "engine/core/WString.h"
+#include "engine/core/files/StorageRoot.h"
+#include "engine/core/store/StorageKey.h"
+#include "tests/support/TempDir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace storetest {
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+struct UserDataHome {
+    explicit UserDataHome(const char16_t* applicationName) : name(applicationName), storage(applicationName) {
+        TolvEngine::SetStorageKeyName(name);
+    }
+    ~UserDataHome() { TolvEngine::SetStorageKeyName({}); }
+
+    std::filesystem::path SaveFolder() {
+        storage.EnsureFolder(true);
+        return TolvEngine::WideToUtf8(storage.GetFolder());
+    }
+    std::filesystem::path LocalDataFolder() {
+        storage.EnsureLocalDataFolder(true);
+        return TolvEngine::WideToUtf8(storage.GetLocalDataFolder());
+    }
+
+    tolvtest::TempDir home;
+    ScopedEnv tolvHome{"TOLV_HOME", nullptr};
+    ScopedEnv homeVar{"HOME", home.Path().c_str()};
+    ScopedEnv xdg{"XDG_DATA_HOME", home.Path().c_str()};
+    TolvEngine::WString name;
+    TolvEngine::StorageRoot storage;
+};
+
+} // namespace storetest
