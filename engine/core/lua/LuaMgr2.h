@@ -1,0 +1,44 @@
+#pragma once
+// The script manager: owns the engine's Lua state for the whole run, loads
+// script files (stored under ".luc" names, source or precompiled) and script
+// text (preprocessed first), and runs them protected.
+#include "engine/core/Singleton.h"
+#include "engine/core/WString.h"
+
+#include <vector>
+
+struct lua_State;
+
+namespace TolvEngine {
+
+class LuaMgr2 : public Singleton<LuaMgr2> {
+public:
+    LuaMgr2() = default;
+    ~LuaMgr2();
+
+    // Creates the state and registers the engine's natives.
+    bool Init();
+    lua_State* GetState() const { return m_state; }
+
+    // "ui/menu.lua" is read as "script\ui\menu.luc" and left on the stack as a
+    // chunk of that name; false leaves nothing.
+    bool LoadScript(const WString& name);
+    bool RunScript(const WString& name);
+    // Preprocesses and compiles text, leaving the chunk on the stack.
+    bool LoadString(const WString& text);
+    bool RunString(const WString& text);
+    // Runs every script of "script\" + folder, each even when one before
+    // failed; true only when all of them succeeded.
+    bool RunScriptFolder(const WString& folder);
+
+    // "lua.dofile" name / "lua.dostring" text; results are ignored.
+    void OnConsoleCommand(const std::vector<WString>& tokens);
+
+    // The class-declaration macros handed to the preprocessor by Init.
+    static const char* const kClassPreamble;
+
+private:
+    lua_State* m_state = nullptr;
+};
+
+} // namespace TolvEngine

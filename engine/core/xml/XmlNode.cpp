@@ -1,0 +1,291 @@
+#include "engine/core/xml/XmlNode.h"
+
+#include "engine/core/StringUtil.h"
+
+#include <tinyxml.h>
+
+#include <cstring>
+
+namespace TolvEngine {
+
+XmlNode::~XmlNode() {
+    // A cache-owned root is released only by the cache, which clears the flag first.
+    if (m_cacheOwned) return;
+    for (XmlNode* child : m_children) delete child;
+}
+
+void XmlNode::Clear() {
+    for (XmlNode* child : m_children) delete child;
+    m_children.clear();
+    m_name.clear();
+    m_text.clear();
+    m_attributes.clear();
+    m_empty = 1;
+}
+
+XmlNode* XmlNode::CreateChild(const WString& name, XmlNode* parent) {
+    auto* child = new XmlNode(name);
+    if (parent) AddChild(parent, child);
+    return child;
+}
+
+void XmlNode::AddChild(XmlNode* parent, XmlNode* child) {
+    if (!parent || !child) return;
+    parent->m_children.push_back(child);
+    parent->m_empty = 0;
+}
+
+void XmlNode::SetText(WString text) {
+    m_text = std::move(text);
+    m_empty = 0;
+}
+
+static XmlNode* FirstChildNamed(const XmlNode* node, const WString& name) {
+    for (XmlNode* child : node->GetChildren()) {
+        if (child->GetName() == name) return child;
+    }
+    return nullptr;
+}
+
+XmlNode* XmlNode::FindChild(WStringView path) const {
+    std::vector<WString> segments;
+    SplitString(path, segments, u'/', true, -1);
+    const XmlNode* node = this;
+    for (const WString& segment : segments) {
+        node = FirstChildNamed(node, segment);
+        if (!node) return nullptr;
+    }
+    return const_cast<XmlNode*>(node);
+}
+
+void XmlNode::FindChildren(WStringView path, std::vector<XmlNode*>& out) const {
+    out.clear();
+    std::vector<WString> segments;
+    SplitString(path, segments, u'/', true, -1);
+    if (segments.empty()) return;
+    const XmlNode* node = this;
+    for (size_t i = 0; i + 1 < segments.size(); ++i) {
+        node = FirstChildNamed(node, segments[i]);
+        if (!node) return;
+    }
+    for (XmlNode* child : node->m_children) {
+        if (child->m_name == segments.back()) out.push_back(child);
+    }
+}
+
+XmlNode* XmlNode::FindChildByName(WStringView name) const {
+    for (XmlNode* child : m_children) {
+        if (EqualsNoCase(child->m_name, name)) return child;
+    }
+    return nullptr;
+}
+
+WString XmlNode::GetChildText(WStringView path) const {
+    const XmlNode* child = FindChild(path);
+    return child ? child->m_text : WString();
+}
+
+const WString* XmlNode::FindAttribute(const WString& name) const {
+    auto it = m_attributes.find(name);
+    return it == m_attributes.end() ? nullptr : &it->second;
+}
+
+bool XmlNode::GetAttribute(const WString& name, WString& out) const {
+    const WString* value = FindAttribute(name);
+    out = value ? *value : WString();
+    return value != nullptr;
+}
+
+WString XmlNode::GetAttributeOr(const WString& name, const WString& fallback, bool* found) const {
+    const WString* value = FindAttribute(name);
+    if (found) *found = value != nullptr;
+    return value ? *value : fallback;
+}
+
+uint32_t XmlNode::GetAttributeUInt(const WString& name, bool* found) const {
+    const WString* value = FindAttribute(name);
+    if (found) *found = value != nullptr;
+    return value ? ParseUInt(*value, 0) : 0;
+}
+
+bool XmlNode::GetAttributeBool(const WString& name, bool fallback) const {
+    const WString* value = FindAttribute(name);
+    if (!value) return fallback;
+    for (const char16_t* word : {u"true", u"t", u"yes", u"y", u"1"}) {
+        if (EqualsNoCase(*value, word)) return true;
+    }
+    return false;
+}
+
+double XmlNode::GetAttributeDouble(const WString& name, double fallback) const {
+    const WString* value = FindAttribute(name);
+    return value ? ParseDouble(*value) : fallback;
+}
+
+XmlPoint XmlNode::GetAttributePoint(const WString& name, int32_t defaultX, int32_t defaultY) const {
+    const WString* value = FindAttribute(name);
+    if (!value) return {defaultX, defaultY};
+    XmlPoint point;
+    size_t used = 0;
+    point.x = ParseInt(*value, 10, &used);
+    // The first number ends the text: y is 0. Otherwise exactly one separator.
+    if (used < value->size()) point.y = ParseInt(WStringView(*value).substr(used + 1), 10);
+    return point;
+}
+
+// ---- Parsing ---------------------------------------------------------------
+
+// Nesting depth of the markup, an upper bound of what TinyXML will build:
+// comments, CDATA, declarations and quoted attribute values are skipped.
+static bool DepthWithinLimit(const char* text) {
+    int depth = 0;
+    const char* p = text;
+    while ((p = std::strchr(p, '<')) != nullptr) {
+        auto skipPast = [&p](const char* end) {
+            const char* found = std::strstr(p, end);
+            p = found ? found + std::strlen(end) : p + std::strlen(p);
+        };
+        if (std::strncmp(p, "<!--", 4) == 0) {
+            skipPast("-->");
+            continue;
+        }
+        if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+            skipPast("]]>");
+            continue;
+        }
+        if (p[1] == '?' || p[1] == '!') {
+            skipPast(">");
+            continue;
+        }
+        const bool closing = p[1] == '/';
+        const char* q = p + 1;
+        char quote = 0;
+        for (; *q; ++q) {
+            if (quote) {
+                if (*q == quote) quote = 0;
+            } else if (*q == '"' || *q == '\'') {
+                quote = *q;
+            } else if (*q == '>') {
+                break;
+            }
+        }
+        const bool selfClosing = *q == '>' && q > p + 1 && q[-1] == '/';
+        if (closing) {
+            if (depth > 0) --depth;
+        } else if (!selfClosing) {
+            if (++depth > kMaxXmlDepth) return false;
+        }
+        p = *q ? q + 1 : q;
+    }
+    return true;
+}
+
+class XmlTreeBuilder {
+public:
+    static bool Build(XmlNode* node, const TiXmlElement* element) {
+        node->m_name = Utf8ToWide(element->ValueStr());
+        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+            node->m_attributes[Utf8ToWide(a->NameTStr())] = Utf8ToWide(a->ValueStr());
+        }
+        for (const TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+            if (const TiXmlElement* childElement = child->ToElement()) {
+                auto* childNode = new XmlNode();
+                if (!Build(childNode, childElement)) {
+                    delete childNode;
+                    return false;
+                }
+                XmlNode::AddChild(node, childNode);
+            } else if (const TiXmlText* text = child->ToText()) {
+                node->m_text += Utf8ToWide(text->ValueStr());
+                node->m_empty = 0;
+            }
+        }
+        return true;
+    }
+};
+
+bool XmlNode::Parse(const char* text, bool keepWhiteSpace, std::string* error) {
+    Clear();
+    if (!text) {
+        if (error) *error = "no text";
+        return false;
+    }
+    // Process-wide and never switched back on.
+    if (keepWhiteSpace) TiXmlBase::SetCondenseWhiteSpace(false);
+    if (!DepthWithinLimit(text)) {
+        if (error) *error = FormatA("elements nested deeper than %d", kMaxXmlDepth);
+        return false;
+    }
+    TiXmlDocument document;
+    document.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
+    if (document.Error()) {
+        if (error) {
+            *error = FormatA("%s at line %d, column %d", document.ErrorDesc(), document.ErrorRow(),
+                             document.ErrorCol());
+        }
+        return false;
+    }
+    const TiXmlElement* root = document.RootElement();
+    if (!root) {
+        if (error) *error = "no element";
+        return false;
+    }
+    if (!XmlTreeBuilder::Build(this, root)) {
+        Clear();
+        if (error) *error = "element could not be built";
+        return false;
+    }
+    return true;
+}
+
+// ---- Writing ---------------------------------------------------------------
+
+// The engine's own format escapes the double quote; &, < and > are escaped
+// too so that any value or text reads back as written.
+static void AppendEscaped(WString& buffer, const WString& value) {
+    for (char16_t c : value) {
+        switch (c) {
+        case u'"': buffer += u"&quot;"; break;
+        case u'&': buffer += u"&amp;"; break;
+        case u'<': buffer += u"&lt;"; break;
+        case u'>': buffer += u"&gt;"; break;
+        default: buffer += c; break;
+        }
+    }
+}
+
+void XmlNode::WriteText(WString& buffer, int depth) const {
+    buffer.append(static_cast<size_t>(depth) * 4, u' ');
+    buffer += u'<';
+    buffer += m_name;
+    for (const auto& [name, value] : m_attributes) {
+        buffer += u' ';
+        buffer += name;
+        buffer += u"=\"";
+        AppendEscaped(buffer, value);
+        buffer += u'"';
+    }
+    if (m_empty) {
+        buffer += u"/>\n";
+        return;
+    }
+    buffer += u'>';
+    if (!m_children.empty()) {
+        buffer += u'\n';
+        for (const XmlNode* child : m_children) child->WriteText(buffer, depth + 1);
+        buffer.append(static_cast<size_t>(depth) * 4, u' ');
+    } else {
+        AppendEscaped(buffer, m_text);
+    }
+    buffer += u"</";
+    buffer += m_name;
+    buffer += u">\n";
+}
+
+WString XmlNode::ToString() const {
+    WString buffer;
+    WriteText(buffer, 0);
+    return buffer;
+}
+
+} // namespace TolvEngine
