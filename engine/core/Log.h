@@ -3,6 +3,7 @@
 // the file and the reason. Lines go to standard error (and, once the Logger
 // exists, only for the channels it has on).
 #include <cstdint>
+#include <string>
 
 namespace TolvEngine {
 
@@ -24,5 +25,10 @@ enum LogChannel : uint32_t {
 
 // printf-style (see FormatA: %s narrow UTF-8, %ls wide UTF-16).
 void Log(uint32_t channel, const char* format, ...);
+
+// Where lines go instead of standard error: the Logger sets itself while it
+// exists (null restores standard error).
+using LogWriter = void (*)(uint32_t channel, const std::string& line);
+void SetLogWriter(LogWriter writer);
 
 } // namespace TolvEngine

@@ -1,6 +1,7 @@
 #include "engine/core/xml/XmlDocumentCache.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/files/FileManager.h"
 
 namespace TolvEngine {
 
@@ -39,53 +40,40 @@ void XmlDocumentCache::Remove(const WString& fileName) {
 
 XmlNode* XmlDocumentCache::LoadDocument(const WString& fileName, bool keepWhiteSpace) {
     std::vector<uint8_t> content;
-    if (!m_reader(fileName, content)) {
-        Log(kLogXml, "XML: cannot read \"%ls\"", fileName.c_str());
-        return nullptr;
-    }
+    // The reader says why it failed (a missing file is not always a fault).
+    if (!m_reader(fileName, content)) return nullptr;
     return ParseContent(fileName, content, keepWhiteSpace);
 }
 
-XmlNode* XmlDocumentCache::ParseContent(const WString& fileName, const std::vector<uint8_t>& content,
-                                        bool keepWhiteSpace) {
-    if (content.size() <= 2) {
-        Log(kLogXml, "XML: \"%ls\" is empty or too short", fileName.c_str());
-        return nullptr;
-    }
-    if (content.size() > kMaxDocumentSize) {
-        Log(kLogXml, "XML: \"%ls\" is larger than %zu bytes", fileName.c_str(), kMaxDocumentSize);
-        return nullptr;
-    }
-    std::string text;
-    if (content[0] == 0xFE && content[1] == 0xFF) {
-        Log(kLogXml, "XML: \"%ls\" is big-endian UTF-16, which is not read", fileName.c_str());
-        return nullptr;
-    }
-    if (content[0] == 0xFF && content[1] == 0xFE) {
-        WString wide((content.size() - 2) / 2, u'\0');
-        for (size_t i = 0; i < wide.size(); ++i) {
-            wide[i] = static_cast<char16_t>(content[2 + 2 * i] | (content[3 + 2 * i] << 8));
-        }
-        text = WideToUtf8(wide);
-    } else {
-        text.assign(content.begin(), content.end());
-    }
-    auto* root = new XmlNode();
-    std::string error;
-    if (!root->Parse(text.c_str(), keepWhiteSpace, &error)) {
-        Log(kLogXml, "XML: \"%ls\" does not parse: %s", fileName.c_str(), error.c_str());
-        delete root;
-        return nullptr;
-    }
-    root->SetFileName(fileName);
-    root->SetCacheOwned(true);
-    return root;
-}
-
 static bool ReadThroughFileManager(const WString& name, std::vector<uint8_t>& content) {
-    (void)name;
     content.clear();
-    return false;
+    FileManager* files = FileManager::GetInstance();
+    if (!files) {
+        Log(kLogXml, "XML: cannot read \"%ls\": no file manager", name.c_str());
+        return false;
+    }
+    StreamRef source = files->OpenSource(name);
+    if (!source || !source->IsOpen()) {
+        Log(kLogXml, "XML: cannot open \"%ls\"", name.c_str());
+        return false;
+    }
+    const uint32_t size = source->GetSize();
+    if (size > XmlDocumentCache::kMaxDocumentSize) {
+        Log(kLogXml, "XML: \"%ls\" is larger than %zu bytes", name.c_str(), XmlDocumentCache::kMaxDocumentSize);
+        return false;
+    }
+    if (const uint8_t* data = source->GetData()) {
+        content.assign(data, data + size);
+        return true;
+    }
+    content.resize(size);
+    uint32_t read = 0;
+    if (size && (!source->Read(0, content.data(), size, &read) || read != size)) {
+        Log(kLogXml, "XML: cannot read \"%ls\"", name.c_str());
+        content.clear();
+        return false;
+    }
+    return true;
 }
 
 } // namespace TolvEngine

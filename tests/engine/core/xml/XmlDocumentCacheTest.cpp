@@ -1,5 +1,10 @@
 #include "engine/core/xml/XmlDocumentCache.h"
 
+#include "engine/core/PathUtil.h"
+#include "engine/core/files/FSLooseFiles.h"
+#include "engine/core/files/FileManager.h"
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -102,4 +107,20 @@ TEST(XmlDocumentContentTest, EncodingsByByteOrderMark) {
         root->SetCacheOwned(false);
         delete root;
     }
+}
+
+TEST(XmlDocumentCacheFilesTest, ReadsThroughTheFileManager) {
+    tolvtest::TempDir dir;
+    tolvtest::WriteFileBytes(dir.Path() / "Data" / "engine.xml", "<engine fps=\"60\"/>");
+    tolvtest::WriteFileBytes(dir.Path() / "broken.xml", "<engine>");
+    FileManager files;
+    ASSERT_TRUE(files.AddSource(std::make_unique<FSLooseFiles>(FromSystemPath(dir.Path().string()) + u"\\", u"System")));
+    XmlDocumentCache cache;
+    XmlNode* root = cache.Get(u"Data\\engine.xml");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetAttributeUInt(u"fps"), 60u);
+    EXPECT_EQ(root->GetFileName(), u"Data\\engine.xml");
+    EXPECT_EQ(cache.Get(u"Data\\missing.xml"), nullptr);
+    EXPECT_EQ(cache.Get(u"broken.xml"), nullptr);
+    EXPECT_EQ(cache.GetCount(), 1u);
 }
