@@ -1,0 +1,116 @@
+#include "engine/core/script/LuaTable.h"
+
+#include "engine/core/lua/LuaState.h"
+
+#include <lua.hpp>
+
+#include <string>
+
+namespace TolvEngine::lua {
+
+int AbsIndex(lua_State* L, int index) {
+    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
+void _LuaStrongRef::Push(lua_State* L, const void* key) {
+    lua_pushlightuserdata(L, const_cast<void*>(key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+void _LuaStrongRef::Ref(lua_State* L, int index, const void* key) {
+    index = AbsIndex(L, index);
+    lua_pushlightuserdata(L, const_cast<void*>(key));
+    lua_pushvalue(L, index);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void _LuaStrongRef::Unref(lua_State* L, const void* key) {
+    lua_pushlightuserdata(L, const_cast<void*>(key));
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void _LuaWeakRef::Push(lua_State* L, const void* key) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, GetLuaWeakTableRef());
+    lua_pushlightuserdata(L, const_cast<void*>(key));
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+}
+
+void _LuaWeakRef::Ref(lua_State* L, int index, const void* key) {
+    index = AbsIndex(L, index);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, GetLuaWeakTableRef());
+    lua_pushlightuserdata(L, const_cast<void*>(key));
+    lua_pushvalue(L, index);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+void _LuaWeakRef::Unref(lua_State* L, const void* key) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, GetLuaWeakTableRef());
+    lua_pushlightuserdata(L, const_cast<void*>(key));
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+template <class Policy>
+LuaTableBase<Policy>::LuaTableBase(lua_State* L, const char* text) {
+    if (!L || !text) return;
+    const std::string chunk = std::string("return {") + text + "}";
+    if (luaL_loadstring(L, chunk.c_str()) != 0) {
+        lua_pop(L, 1);
+        return;
+    }
+    if (!SafeCall(L, 0, 1)) return;
+    SetRef(L, -1);
+    lua_pop(L, 1);
+}
+
+template <class Policy>
+void LuaTableBase<Policy>::SetRef(lua_State* L, int index) {
+    auto* holder = new ReferenceHolder<Policy>(L, index);
+    holder->AddRef();
+    Reset();
+    m_holder = holder;
+}
+
+template <class Policy>
+bool LuaTableBase<Policy>::Push() const {
+    lua_State* L = GetState();
+    if (!L) return false;
+    m_holder->Push();
+    if (lua_type(L, -1) == LUA_TTABLE) return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+template <class Policy>
+bool LuaTableBase<Policy>::PushMethod(const char* name) const {
+    if (!Push()) return false;
+    lua_State* L = GetState();
+    lua_getfield(L, -1, name); // the class's "__index" takes part
+    lua_insert(L, -2);
+    if (lua_type(L, -2) == LUA_TFUNCTION) return true;
+    lua_pop(L, 2);
+    return false;
+}
+
+template <class Policy>
+bool LuaTableBase<Policy>::CallMethod() const {
+    return SafeCall(GetState(), 1, 0);
+}
+
+template <class Policy>
+bool LuaTableBase<Policy>::CallOnLuaNuggetApply(LuaTableBase<_LuaStrongRef> params) const {
+    if (!PushMethod("OnLuaNuggetApply")) return false;
+    lua_State* L = GetState();
+    int nargs = 1;
+    if (params.GetState() == L && params.Push()) ++nargs;
+    return SafeCall(L, nargs, 0);
+}
+
+template class LuaTableBase<_LuaStrongRef>;
+template class LuaTableBase<_LuaWeakRef>;
+
+} // namespace TolvEngine::lua
