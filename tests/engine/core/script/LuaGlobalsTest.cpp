@@ -69,6 +69,12 @@ TEST_F(LuaGlobalsTest, RandomGlobalsStayInRangeAndRefuseWrongArguments) {
     EXPECT_EQ(Count("frand2(1)"), 0);
     EXPECT_EQ(Count("frand2(true, 1)"), 0);
     EXPECT_EQ(Count("rand2(-2147483648, 2147483647)"), 1);
+
+    SeedRandomTable(11);
+    Run("u = frand()");
+    SeedRandomTable(11);
+    Run("v = frand2(0, 1)");
+    EXPECT_EQ(Eval("u == v"), "true");
 }
 
 TEST(RandomArithmeticTest, EdgesOfTheDrawRange) {

@@ -214,3 +214,16 @@ TEST_F(LuaObjectTest, ClosingTheStateDisconnectsLiveObjects) {
     ASSERT_TRUE(lua->Init());
     L = lua->GetState();
 }
+
+TEST_F(LuaObjectTest, AnObjectDeletedByItsOwnTimerStopsCleanly) {
+    Run("o = Make('LuaBaseClass')() ticks = 0 "
+        "function o:OnTimer(id) ticks = ticks + 1 self:_Release() end "
+        "o:SetTimer(5, 0.01, true, 0) o:SetTimer(6, 0.01, true, 0)");
+    EXPECT_EQ(scheduler->EventCount(), 2u);
+    Update(20);
+    EXPECT_EQ(Eval("ticks"), "1") << "the second timer died with its object";
+    EXPECT_EQ(Eval("o:_IsValid()"), "false");
+    EXPECT_EQ(scheduler->EventCount(), 0u);
+    Update(20);
+    EXPECT_EQ(Eval("ticks"), "1");
+}
