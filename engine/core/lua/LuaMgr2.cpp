@@ -18,20 +18,27 @@ const char* const LuaMgr2::kClassPreamble =
 
 namespace {
 
-// The whole content of a game file; false when no source has it.
-bool ReadGameFile(const WString& name, std::string& content) {
-    FileManager* files = FileManager::GetInstance();
-    if (!files) return false;
-    StreamRef source = files->OpenSource(name);
-    if (!source) return false;
-    const uint32_t size = source->GetSize();
-    if (const uint8_t* data = source->GetData()) {
+// A copy of a source's whole content.
+bool ReadWhole(StreamSource& source, std::string& content) {
+    const uint32_t size = source.GetSize();
+    if (const uint8_t* data = source.GetData()) {
         content.assign(reinterpret_cast<const char*>(data), size);
         return true;
     }
     content.resize(size);
     uint32_t read = 0;
-    return source->Read(0, content.data(), size, &read) && read == size;
+    return source.Read(0, content.data(), size, &read) && read == size;
+}
+
+StreamRef OpenGameFile(const WString& name) {
+    FileManager* files = FileManager::GetInstance();
+    return files ? files->OpenSource(name) : StreamRef();
+}
+
+// The whole content of a game file; false when no source has it.
+bool ReadGameFile(const WString& name, std::string& content) {
+    StreamRef source = OpenGameFile(name);
+    return source && ReadWhole(*source, content);
 }
 
 bool ReadInclude(const std::string& path, std::string& content) { return ReadGameFile(Utf8ToWide(path), content); }
@@ -41,19 +48,21 @@ void ReplaceAll(WString& text, WStringView from, WStringView to) {
         text.replace(at, from.size(), to);
 }
 
-bool LoadFileHook(const char* name) {
-    LuaMgr2* mgr = LuaMgr2::GetInstance();
-    return mgr && mgr->LoadScript(Utf8ToWide(name));
-}
-
-bool LoadTextHook(const char* text) {
-    LuaMgr2* mgr = LuaMgr2::GetInstance();
-    return mgr && mgr->LoadString(Utf8ToWide(text));
-}
-
 void LogScriptError(lua_State*, const char* message) { Log(kLogLua, "Lua: %s", message); }
 
 } // namespace
+
+// The hooks behind "ExecFile" and "ExecString".
+struct LuaMgr2Loaders {
+    static bool File(lua_State* L, const char* name) {
+        LuaMgr2* mgr = LuaMgr2::GetInstance();
+        return mgr && mgr->LoadScriptOnto(L, Utf8ToWide(name));
+    }
+    static bool Text(lua_State* L, const char* text) {
+        LuaMgr2* mgr = LuaMgr2::GetInstance();
+        return mgr && mgr->LoadStringOnto(L, Utf8ToWide(text));
+    }
+};
 
 LuaMgr2::~LuaMgr2() {
     if (m_state) {
@@ -74,7 +83,7 @@ bool LuaMgr2::Init() {
     }
     LuaClassRecord::RegisterAll();
     LuaClass<LuaMgr2Object>::RegisterIn(m_state);
-    SetLuaLoaderHooks(LoadFileHook, LoadTextHook);
+    SetLuaLoaderHooks(LuaMgr2Loaders::File, LuaMgr2Loaders::Text);
     SetLuaErrorHook(LogScriptError);
     RegisterEngineLuaGlobals(m_state);
     m_object.PushToLua();
@@ -82,20 +91,30 @@ bool LuaMgr2::Init() {
     return true;
 }
 
-bool LuaMgr2::LoadScript(const WString& name) {
-    if (!m_state) return false;
+bool LuaMgr2::LoadScript(const WString& name) { return LoadScriptOnto(m_state, name); }
+
+bool LuaMgr2::LoadScriptOnto(lua_State* L, const WString& name) {
+    if (!L) return false;
     WString path = name;
     ReplaceAll(path, u".lua", u".luc");
     for (char16_t& c : path)
         if (c == u'/') c = u'\\';
     path = u"script\\" + path;
 
-    std::string content;
-    if (!ReadGameFile(path, content)) return false;
+    StreamRef source = OpenGameFile(path);
+    if (!source) return false;
+    // Game files are held in memory and compiled in place; other sources are copied.
+    std::string copy;
+    const char* data = reinterpret_cast<const char*>(source->GetData());
+    const size_t size = source->GetSize();
+    if (!data) {
+        if (!ReadWhole(*source, copy)) return false;
+        data = copy.data();
+    }
     const std::string chunkName = WideToUtf8(path);
-    if (luaL_loadbuffer(m_state, content.data(), content.size(), chunkName.c_str()) != 0) {
-        Log(kLogLua, "%s: %s", chunkName.c_str(), lua_tostring(m_state, -1));
-        lua_pop(m_state, 1);
+    if (luaL_loadbuffer(L, data, size, chunkName.c_str()) != 0) {
+        Log(kLogLua, "%s: %s", chunkName.c_str(), lua_tostring(L, -1));
+        lua_pop(L, 1);
         return false;
     }
     return true;
@@ -103,17 +122,19 @@ bool LuaMgr2::LoadScript(const WString& name) {
 
 bool LuaMgr2::RunScript(const WString& name) { return LoadScript(name) && lua::SafeCall(m_state, 0, 0); }
 
-bool LuaMgr2::LoadString(const WString& text) {
-    if (!m_state) return false;
+bool LuaMgr2::LoadString(const WString& text) { return LoadStringOnto(m_state, text); }
+
+bool LuaMgr2::LoadStringOnto(lua_State* L, const WString& text) {
+    if (!L) return false;
     ScriptPreprocessor preprocessor(ReadInclude);
     std::string output;
     if (!preprocessor.Run(WideToUtf8(text), output)) {
         Log(kLogLua, "[string]: %s", preprocessor.GetError().c_str());
         return false;
     }
-    if (luaL_loadstring(m_state, output.c_str()) != 0) {
-        Log(kLogLua, "%s", lua_tostring(m_state, -1));
-        lua_pop(m_state, 1);
+    if (luaL_loadstring(L, output.c_str()) != 0) {
+        Log(kLogLua, "%s", lua_tostring(L, -1));
+        lua_pop(L, 1);
         return false;
     }
     return true;

@@ -42,6 +42,11 @@ public:
     LuaMgr2Object& GetLuaObject() { return m_object; }
 
 private:
+    friend struct LuaMgr2Loaders;
+    // The loaders on the stack of L: the state itself or one of its coroutines.
+    bool LoadScriptOnto(lua_State* L, const WString& name);
+    bool LoadStringOnto(lua_State* L, const WString& text);
+
     lua_State* m_state = nullptr;
     LuaMgr2Object m_object;
 };

@@ -22,7 +22,7 @@ LuaErrorHook g_errorHook = nullptr;
 int ExecThrough(lua_State* L, LuaLoaderHook hook) {
     if (lua_gettop(L) < 1 || !lua_isstring(L, 1) || !hook) return 0;
     const int base = lua_gettop(L);
-    if (!hook(lua_tostring(L, 1))) return 0;
+    if (!hook(L, lua_tostring(L, 1))) return 0;
     if (!lua::SafeCall(L, 0, LUA_MULTRET)) return 0;
     return lua_gettop(L) - base;
 }

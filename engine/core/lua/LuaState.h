@@ -15,9 +15,10 @@ int GetLuaErrorHandlerRef();
 int GetLuaWeakTableRef();       // empty table, values weak
 int GetLuaObjectMetatableRef(); // metatable of every object userdata
 
-// Load a chunk onto the stack of the state they belong to; true when one was
-// left there. Null until the script manager sets them.
-using LuaLoaderHook = bool (*)(const char* text);
+// Load a chunk onto the stack of L (the calling thread, which may be a
+// coroutine of the engine's state); true when one was left there. Null until
+// the script manager sets them.
+using LuaLoaderHook = bool (*)(lua_State* L, const char* text);
 void SetLuaLoaderHooks(LuaLoaderHook file, LuaLoaderHook text);
 
 // Called by the error handler with every run-time error message; null: the

@@ -520,7 +520,6 @@ bool ScriptPreprocessor::Expand(const std::string& block, int firstLine, std::st
 bool ScriptPreprocessor::ExpandPass(std::string_view text, std::string& out, bool& changed) {
     Tokenizer tokens(text);
     for (;;) {
-        const size_t before = out.size();
         const Token t = tokens.Next();
         switch (t.kind) {
         case Token::End: return true;
@@ -561,6 +560,7 @@ bool ScriptPreprocessor::ExpandPass(std::string_view text, std::string& out, boo
             changed = true;
             if (macro->objectLike) {
                 out += macro->body;
+                if (!Spend(macro->body.size())) return false;
                 break;
             }
             std::vector<std::string> args;
@@ -569,7 +569,8 @@ bool ScriptPreprocessor::ExpandPass(std::string_view text, std::string& out, boo
             const size_t params = macro->parameters.size();
             const bool countOk = macro->variadic ? args.size() + 1 >= params : args.size() == params;
             if (!countOk) return Fail("Macro <" + macro->name + "> used with wrong number of arguments.");
-            if (!Substitute(*macro, args, out)) return false;
+            const size_t at = out.size();
+            if (!Substitute(*macro, args, out) || !Spend(out.size() - at)) return false;
             out.append(size_t(breaks), '\n');
             break;
         }
@@ -578,7 +579,6 @@ bool ScriptPreprocessor::ExpandPass(std::string_view text, std::string& out, boo
             out += tokens.Text(t);
             break;
         }
-        if (changed && !Spend(out.size() - before)) return false;
     }
 }
 
@@ -674,7 +674,7 @@ bool ScriptPreprocessor::Substitute(const ScriptMacro& macro, const std::vector<
         switch (t.kind) {
         case Token::End:
             if (commaHeld) out += heldComma;
-            return Spend(out.size() - before);
+            return true;
         case Token::Error: return Fail("Unexpected symbols.");
         case Token::DoubleHash: glue = true; break;
         case Token::Comma:
@@ -710,7 +710,7 @@ bool ScriptPreprocessor::Substitute(const ScriptMacro& macro, const std::vector<
         }
         default: write(tokens.Lead(t), tokens.Text(t), false); break;
         }
-        if (out.size() - before > kMaxExpansionBytes) return Fail("Maximum macro-inside-macro level.");
+        if (m_spent + (out.size() - before) > kMaxExpansionBytes) return Fail("Maximum macro-inside-macro level.");
     }
 }
 

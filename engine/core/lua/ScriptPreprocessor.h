@@ -35,10 +35,10 @@ public:
 
     static constexpr int kMaxIncludeDepth = 10;
     static constexpr int kMaxExpansionPass = 10;
-    // Upper bound on the bytes one run may produce through expansion (all
+    // Upper bound on the bytes that macro uses may write in one run (all
     // passes together): macros that multiply text fail instead of exhausting
-    // memory or time.
-    static constexpr size_t kMaxExpansionBytes = size_t(8) << 20;
+    // memory or time. Text around the uses is only copied, at most once a pass.
+    static constexpr size_t kMaxExpansionBytes = size_t(2) << 20;
 
     ScriptPreprocessor() = default;
     explicit ScriptPreprocessor(IncludeReader reader) : m_reader(std::move(reader)) {}

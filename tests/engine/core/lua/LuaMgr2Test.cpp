@@ -179,6 +179,12 @@ TEST_F(LuaMgr2Test, StringsArePreprocessedAndFilesAreNot) {
 
     EXPECT_TRUE(lua_.RunString(u"a, b, n = ExecString('return 1, 2'); n = select('#', ExecString('error(1)'))"));
     EXPECT_EQ(GlobalString("a") + GlobalString("b") + GlobalString("n"), "120");
+
+    // Called from a coroutine, the chunk is loaded and run on the coroutine's own stack.
+    memory_[u"script\\seven.luc"] = "return 7";
+    EXPECT_TRUE(lua_.RunString(u"co = coroutine.wrap(function() return ExecString('return 6') + ExecFile('seven.lua') end)\n"
+                               u"fromCoroutine = co()"));
+    EXPECT_EQ(GlobalString("fromCoroutine"), "13");
 }
 
 TEST_F(LuaMgr2Test, FailedStringsRunNothingAndDefinesDoNotCarryOver) {

@@ -85,6 +85,10 @@ TEST_F(ScriptPreprocessorTest, GoldenExpansions) {
         {"x = 1.5e-3 >= 2", "x = 1.5e-3 >= 2\n"},
         {"   indented = 1\r\nnext = 2\rlast = 3", "indented = 1\nnext = 2\nlast = 3\n"},
         {"joined = 1 + \\  \n 2", "joined = 1 +  2\n\n"},
+        {"x = 1 \\ y\nz = 2\\", "x = 1 \\ y\nz = 2\n"}, // a kept backslash, a dropped last one
+        {"s = 'it\\'s' .. \"q\\\"\"", "s = 'it\\'s' .. \"q\\\"\"\n"},
+        // A later pass expands what an earlier one produced.
+        {"#define A(x) x + 1\n#define B A\ny = B(2)", "\n\ny = 2 + 1\n"},
         // Comments: a line comment leaves one blank, a block comment its line breaks.
         {"x = 1 -- note\ny = 2--tight", "x = 1 \ny = 2\n"},
         {"a --[[ one\ntwo [[nested]] ]] b", "a \n b\n"},
