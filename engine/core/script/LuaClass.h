@@ -16,9 +16,6 @@ struct lua_State;
 
 namespace TolvEngine {
 
-// The engine's Lua state, null before LuaMgr2::Init and after shutdown.
-lua_State* GetEngineLuaState();
-
 struct LuaClassSpec {
     const char* name;
     // Each parent's GetLuaClassName, read when the class registers.

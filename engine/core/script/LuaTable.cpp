@@ -8,6 +8,19 @@
 
 namespace TolvEngine::lua {
 
+lua_State* LongLivedThread(lua_State* L) {
+    lua_State* main = GetEngineLuaState();
+    if (!main || main == L) return L;
+    // Threads of one state share its registry.
+    lua_pushvalue(L, LUA_REGISTRYINDEX);
+    const void* registry = lua_topointer(L, -1);
+    lua_pop(L, 1);
+    lua_pushvalue(main, LUA_REGISTRYINDEX);
+    const bool same = lua_topointer(main, -1) == registry;
+    lua_pop(main, 1);
+    return same ? main : L;
+}
+
 int AbsIndex(lua_State* L, int index) {
     return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
 }

@@ -6,7 +6,17 @@
 
 struct lua_State;
 
+namespace TolvEngine {
+// The engine's Lua state, null before LuaMgr2::Init and after shutdown.
+lua_State* GetEngineLuaState();
+} // namespace TolvEngine
+
 namespace TolvEngine::lua {
+
+// The thread references are kept through: a coroutine may be collected
+// before the reference goes, so the engine's main thread stands in for any
+// thread of the engine's state.
+lua_State* LongLivedThread(lua_State* L);
 
 struct _LuaStrongRef {
     static constexpr int kRefType = 1;
@@ -26,8 +36,8 @@ struct _LuaWeakRef {
 template <class Policy>
 class ReferenceHolder : public Referenced {
 public:
-    ReferenceHolder(lua_State* L, int index) : m_state(L) {
-        if (m_state) Policy::Ref(m_state, index, this);
+    ReferenceHolder(lua_State* L, int index) : m_state(L ? LongLivedThread(L) : nullptr) {
+        if (L) Policy::Ref(L, index, this);
     }
     ~ReferenceHolder() override {
         if (m_state) Policy::Unref(m_state, this);

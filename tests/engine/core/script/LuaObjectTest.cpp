@@ -227,3 +227,14 @@ TEST_F(LuaObjectTest, AnObjectDeletedByItsOwnTimerStopsCleanly) {
     Update(20);
     EXPECT_EQ(Eval("ticks"), "1");
 }
+
+TEST_F(LuaObjectTest, AnObjectMadeInsideACoroutineOutlivesTheCoroutine) {
+    Run("local co = coroutine.create(function() made = Make('ScriptWidget')(4) end) coroutine.resume(co)");
+    Run("collectgarbage() collectgarbage()");
+    ASSERT_EQ(ScriptBase::Live().size(), 1u);
+    ScriptBase* object = *ScriptBase::Live().begin();
+    EXPECT_EQ(object->GetLuaState(), L);
+    EXPECT_EQ(Eval("made:_IsValid()"), "true");
+    delete object; // lets go of its table through the main thread
+    EXPECT_EQ(Eval("made:_IsValid()"), "false");
+}
