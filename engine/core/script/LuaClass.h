@@ -57,8 +57,7 @@ public:
         const int n = lua_gettop(L);
         CreateLuaObject(L, object, name);
         const int table = lua_gettop(L);
-        lua_pushstring(L, "OnCreate");
-        lua_gettable(L, table);
+        lua::SafeGetField(L, table, "OnCreate");
         if (lua_type(L, -1) == LUA_TFUNCTION) {
             lua_pushvalue(L, table);
             for (int i = 1; i <= n; ++i) lua_pushvalue(L, i);

@@ -13,17 +13,25 @@ namespace TolvEngine {
 
 namespace {
 
+// Class tables are read and written raw throughout: scripts may give them
+// metatables, and these functions also run outside any protected call.
+bool PushRawField(lua_State* L, int table, const char* field) {
+    lua_pushstring(L, field);
+    lua_rawget(L, table);
+    return lua_type(L, -1) == LUA_TTABLE;
+}
+
 // Copies the table field `field` of the table at from into the table at to.
 void CopyField(lua_State* L, int to, int from, const char* field) {
-    lua_getfield(L, from, field);
-    if (lua_type(L, -1) == LUA_TTABLE) lua::CopyTableFields(L, to, lua_gettop(L));
+    if (PushRawField(L, from, field)) lua::CopyTableFields(L, to, lua_gettop(L));
     lua_pop(L, 1);
 }
 
 // Pushes the registered class table of name; false (nothing pushed) when
 // that name has none.
 bool PushRegisteredClass(lua_State* L, const char* name) {
-    lua_getfield(L, LUA_REGISTRYINDEX, name);
+    lua_pushstring(L, name);
+    lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_type(L, -1) == LUA_TTABLE) return true;
     lua_pop(L, 1);
     return false;
@@ -37,24 +45,26 @@ void BuildLuaClassTable(const char* name, const LuaClassDescriptor& d) {
     const int base = lua_gettop(L);
     lua::PushClassTable(L, name);
     const int c = lua_gettop(L);
-    lua_getfield(L, c, "__index");
+    const bool hasMethods = PushRawField(L, c, "__index");
     const int methods = lua_gettop(L);
-    if (!d.parents.empty()) {
-        lua_getfield(L, c, "__parents");
-        const int parents = lua_gettop(L);
-        for (const std::string& parent : d.parents) {
-            if (!PushRegisteredClass(L, parent.c_str())) {
-                Log(kLogLua, "Lua: class %s names parent %s, which is not registered", name, parent.c_str());
-                continue;
-            }
-            const int pc = lua_gettop(L);
-            CopyField(L, methods, pc, "__index");
-            CopyField(L, parents, pc, "__parents");
-            lua_pushstring(L, parent.c_str());
-            lua_pushvalue(L, pc);
-            lua_rawset(L, parents);
-            lua_pop(L, 1);
+    if (!hasMethods || !PushRawField(L, c, "__parents")) {
+        Log(kLogLua, "Lua: the class table of %s was replaced by scripts", name);
+        lua_settop(L, base);
+        return;
+    }
+    const int parents = lua_gettop(L);
+    for (const std::string& parent : d.parents) {
+        if (!PushRegisteredClass(L, parent.c_str())) {
+            Log(kLogLua, "Lua: class %s names parent %s, which is not registered", name, parent.c_str());
+            continue;
         }
+        const int pc = lua_gettop(L);
+        CopyField(L, methods, pc, "__index");
+        CopyField(L, parents, pc, "__parents");
+        lua_pushstring(L, parent.c_str());
+        lua_pushvalue(L, pc);
+        lua_rawset(L, parents);
+        lua_pop(L, 1);
     }
     for (const LuaMethod& m : d.methods) {
         lua_pushstring(L, m.name);
@@ -90,8 +100,13 @@ void RegisterAll() {
 namespace lua {
 
 void CreateClassTable(lua_State* L, const char* name) {
-    luaL_newmetatable(L, name);
+    // As luaL_newmetatable, but a non-table a script left under the name is
+    // replaced rather than handed back.
+    lua_createtable(L, 0, 3);
     const int c = lua_gettop(L);
+    lua_pushstring(L, name);
+    lua_pushvalue(L, c);
+    lua_rawset(L, LUA_REGISTRYINDEX);
     lua_pushstring(L, "__parents");
     lua_createtable(L, 0, 0);
     lua_rawset(L, c);
@@ -140,20 +155,23 @@ bool RegisterGlobalFunction(lua_State* L, const char* name, lua_CFunction functi
     for (size_t dot = path.find('.'); dot != std::string::npos; dot = path.find('.', start)) {
         const std::string segment = path.substr(start, dot - start);
         start = dot + 1;
-        lua_getfield(L, -1, segment.c_str());
+        lua_pushstring(L, segment.c_str());
+        lua_rawget(L, -2);
         if (lua_isnil(L, -1)) {
             lua_pop(L, 1);
             lua_createtable(L, 0, 0);
-            lua_pushvalue(L, -1);
-            lua_setfield(L, -3, segment.c_str());
+            lua_pushstring(L, segment.c_str());
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -4);
         } else if (lua_type(L, -1) != LUA_TTABLE) {
             lua_settop(L, base);
             return false;
         }
         lua_remove(L, -2);
     }
+    lua_pushstring(L, path.c_str() + start);
     lua_pushcclosure(L, function, 0);
-    lua_setfield(L, -2, path.c_str() + start);
+    lua_rawset(L, -3);
     lua_settop(L, base);
     return true;
 }
@@ -206,7 +224,10 @@ int BuildType(lua_State* L) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    lua_getfield(L, 1, "_type");
+    // The description is read raw: script code must not run with this
+    // function's locals on the stack.
+    lua_pushstring(L, "_type");
+    lua_rawget(L, 1);
     if (lua_type(L, -1) != LUA_TSTRING) {
         Log(kLogLua, "Lua: BuildType needs a class name in _type");
         lua_pushboolean(L, 0);
@@ -215,12 +236,17 @@ int BuildType(lua_State* L) {
     const std::string name = lua_tostring(L, -1);
     PushClassTable(L, name.c_str());
     const int c = lua_gettop(L);
-    lua_getfield(L, c, "__index");
+    const bool hasMethods = PushRawField(L, c, "__index");
     const int methods = lua_gettop(L);
-    lua_getfield(L, c, "__parents");
+    if (!hasMethods || !PushRawField(L, c, "__parents")) {
+        Log(kLogLua, "Lua: the class table of %s was replaced by scripts", name.c_str());
+        lua_pushboolean(L, 0);
+        return 1;
+    }
     const int parents = lua_gettop(L);
 
-    lua_getfield(L, 1, "_parents");
+    lua_pushstring(L, "_parents");
+    lua_rawget(L, 1);
     const int list = lua_gettop(L);
     const int count = lua_type(L, list) == LUA_TTABLE ? int(lua_objlen(L, list)) : 0;
     for (int i = 1; i <= count; ++i) {
@@ -234,7 +260,8 @@ int BuildType(lua_State* L) {
         const int pc = lua_gettop(L);
         CopyField(L, methods, pc, "__index");
         CopyField(L, parents, pc, "__parents");
-        lua_getfield(L, pc, "__constructor");
+        lua_pushstring(L, "__constructor");
+        lua_rawget(L, pc);
         if (lua_iscfunction(L, -1)) {
             lua_CFunction f = lua_tocfunction(L, -1);
             lua_pushstring(L, "__constructor");
@@ -248,7 +275,8 @@ int BuildType(lua_State* L) {
         lua_rawset(L, parents);
         lua_pop(L, 1);
     }
-    lua_getfield(L, 1, "_fields");
+    lua_pushstring(L, "_fields");
+    lua_rawget(L, 1);
     if (lua_type(L, -1) == LUA_TTABLE) CopyTableFields(L, methods, -1);
     lua_pushboolean(L, 1);
     return 1;

@@ -67,7 +67,7 @@ WeakRef GetObjectRef(lua_State* L, int index) {
     index = AbsIndex(L, index);
     if (lua_type(L, index) != LUA_TTABLE) return {};
     lua_pushlightuserdata(L, nullptr);
-    lua_gettable(L, index);
+    SafeGetTable(L, index);
     WeakRef ref;
     if (WeakRefBlock** block = ObjectBlockAt(L, -1)) ref = WeakRef(*block ? (*block)->object : nullptr);
     lua_pop(L, 1);

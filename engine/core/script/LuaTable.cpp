@@ -67,6 +67,63 @@ void _LuaWeakRef::Unref(lua_State* L, const void* key) {
     lua_pop(L, 1);
 }
 
+namespace {
+
+// Lua follows at most this many "__index" links.
+constexpr int kMaxIndexChain = 100;
+
+int GetTableUnprotected(lua_State* L) {
+    lua_gettable(L, 1);
+    return 1;
+}
+
+} // namespace
+
+void SafeGetTable(lua_State* L, int index) {
+    index = AbsIndex(L, index);
+    const int key = lua_gettop(L);
+    const int current = key + 1;
+    lua_pushvalue(L, index);
+    for (int depth = 0; depth < kMaxIndexChain && lua_type(L, current) == LUA_TTABLE; ++depth) {
+        lua_pushvalue(L, key);
+        lua_rawget(L, current);
+        if (!lua_isnil(L, -1)) break; // found: the value is on top
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, current)) {
+            lua_pushnil(L);
+            break;
+        }
+        lua_pushstring(L, "__index");
+        lua_rawget(L, -2);
+        if (lua_isnil(L, -1)) break;
+        if (lua_type(L, -1) == LUA_TFUNCTION) {
+            // handler(current, key), as Lua calls it, under protection.
+            lua_pushvalue(L, current);
+            lua_pushvalue(L, key);
+            if (!SafeCall(L, 2, 1)) lua_pushnil(L);
+            break;
+        }
+        lua_replace(L, current);
+        lua_settop(L, current);
+    }
+    if (lua_gettop(L) == current) {
+        // A userdata or string in the chain, or a chain too long: Lua's own
+        // lookup, protected.
+        lua_pushcfunction(L, GetTableUnprotected);
+        lua_pushvalue(L, current);
+        lua_pushvalue(L, key);
+        if (!SafeCall(L, 2, 1)) lua_pushnil(L);
+    }
+    lua_replace(L, key);
+    lua_settop(L, key);
+}
+
+void SafeGetField(lua_State* L, int index, const char* key) {
+    index = AbsIndex(L, index);
+    lua_pushstring(L, key);
+    SafeGetTable(L, index);
+}
+
 template <class Policy>
 LuaTableBase<Policy>::LuaTableBase(lua_State* L, const char* text) {
     if (!L || !text) return;
@@ -102,7 +159,7 @@ template <class Policy>
 bool LuaTableBase<Policy>::PushMethod(const char* name) const {
     if (!Push()) return false;
     lua_State* L = GetState();
-    lua_getfield(L, -1, name); // the class's "__index" takes part
+    SafeGetField(L, -1, name); // the class's "__index" takes part
     lua_insert(L, -2);
     if (lua_type(L, -2) == LUA_TFUNCTION) return true;
     lua_pop(L, 2);

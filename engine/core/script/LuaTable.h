@@ -99,4 +99,11 @@ extern template class LuaTableBase<_LuaWeakRef>;
 // A relative stack index made absolute (pseudo-indices kept).
 int AbsIndex(lua_State* L, int index);
 
+// Replaces the key on top with value[key] as lua_gettable finds it ("__index"
+// tables followed), but runs an "__index" function protected: nil when it
+// fails, so native callers outside any Lua call never meet an error.
+void SafeGetTable(lua_State* L, int index);
+// The same with a string key.
+void SafeGetField(lua_State* L, int index, const char* key);
+
 } // namespace TolvEngine::lua

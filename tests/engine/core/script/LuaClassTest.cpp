@@ -147,3 +147,28 @@ TEST_F(LuaClassTest, RegisterGlobalFunctionWalksDottedNames) {
     EXPECT_FALSE(lua::RegisterGlobalFunction(L, "blocked.f", fn));
     EXPECT_EQ(Eval("blocked"), "5");
 }
+
+TEST_F(LuaClassTest, ScriptsTamperingWithLookupsCannotBreakNativeCode) {
+    ScriptWidget widget;
+    widget.PushToLua();
+    SetGlobalTable(widget, "w");
+    // Failing "__index" functions on the way to a method, a self and "OnCreate".
+    Run("local mt = {__index = function() error('no') end} "
+        "proxy = setmetatable({}, mt) w.SetEnable(proxy, false) "
+        "setmetatable(debug.getregistry().ScriptWidget.__index, mt)");
+    EXPECT_TRUE(widget.enabled);
+    EXPECT_FALSE(widget.RaiseEvent("OnUpdate")) << "no handler, and the failing lookup is contained";
+    Run("through = setmetatable({}, {__index = w}) through.SetEnable(through, false)");
+    EXPECT_FALSE(widget.enabled) << "a table inheriting from an object table reaches the object";
+    Run("made = Make('ScriptWidget')()");
+    EXPECT_EQ(ScriptBase::Live().size(), 2u);
+    // Class tables and globals replaced or guarded by scripts.
+    Run("debug.getregistry().Broken = 5");
+    EXPECT_EQ(Count("Make('Broken')"), 0);
+    Run("setmetatable(_G, {__newindex = function() error('strict') end, __index = function() error('strict') end})");
+    EXPECT_TRUE(lua::RegisterGlobalFunction(L, "later.fn", lua::Make));
+    Run("setmetatable(_G, nil)");
+    EXPECT_EQ(Eval("type(later.fn)"), "function");
+    Run("debug.getregistry().ScriptPanel.__index = 1");
+    EXPECT_EQ(Eval("BuildType({_type = 'ScriptPanel'})"), "false");
+}
