@@ -1,6 +1,8 @@
 #pragma once
 // Byte sources read and written by position: game files in memory, disk
 // files and growable buffers. Sources are shared through an intrusive count.
+#include "engine/core/Referenced.h"
+
 #include <cstdint>
 #include <utility>
 
@@ -15,25 +17,6 @@ public:
     virtual const uint8_t* GetData() = 0;
     virtual uint32_t GetSize() = 0;
     virtual bool IsOpen() = 0;
-};
-
-// The shared count; the object deletes itself when the last reference goes.
-class Referenced {
-public:
-    void AddRef() { ++m_refCount; }
-    void Release() {
-        if (--m_refCount == 0) delete this;
-    }
-    int GetRefCount() const { return m_refCount; }
-
-protected:
-    Referenced() = default;
-    virtual ~Referenced() = default;
-    Referenced(const Referenced&) = delete;
-    Referenced& operator=(const Referenced&) = delete;
-
-private:
-    int m_refCount = 0;
 };
 
 // The count comes first so the self-delete sees the object at its own address.

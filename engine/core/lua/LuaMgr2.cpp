@@ -4,6 +4,7 @@
 #include "engine/core/files/FileManager.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/ScriptPreprocessor.h"
+#include "engine/core/script/LuaGlobals.h"
 
 #include <lua.hpp>
 
@@ -80,10 +81,13 @@ bool LuaMgr2::Init() {
         Log(kLogLua, "Lua: the script state could not be created (out of memory)");
         return false;
     }
-    // Script classes and the engine's script globals are registered by the
-    // binding layer on top of this state.
+    LuaClassRecord::RegisterAll();
+    LuaClass<LuaMgr2Object>::RegisterIn(m_state);
     SetLuaLoaderHooks(LuaMgr2Loaders::File, LuaMgr2Loaders::Text);
     SetLuaErrorHook(LogScriptError);
+    RegisterEngineLuaGlobals(m_state);
+    m_object.PushToLua();
+    if (m_object.PushTable()) lua_setfield(m_state, LUA_GLOBALSINDEX, "LuaMgr");
     return true;
 }
 

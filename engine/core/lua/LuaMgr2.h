@@ -4,6 +4,7 @@
 // text (preprocessed first), and runs them protected.
 #include "engine/core/Singleton.h"
 #include "engine/core/WString.h"
+#include "engine/core/script/LuaMgr2Object.h"
 
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     // The class-declaration macros handed to the preprocessor by Init.
     static const char* const kClassPreamble;
 
+    // This service's script object, the global "LuaMgr".
+    LuaMgr2Object& GetLuaObject() { return m_object; }
+
 private:
     friend struct LuaMgr2Loaders;
     // The loaders on the stack of L: the state itself or one of its coroutines.
@@ -44,6 +48,7 @@ private:
     bool LoadStringOnto(lua_State* L, const WString& text);
 
     lua_State* m_state = nullptr;
+    LuaMgr2Object m_object;
 };
 
 } // namespace TolvEngine

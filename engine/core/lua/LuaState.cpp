@@ -1,6 +1,8 @@
 #include "engine/core/lua/LuaState.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/script/LuaClassTable.h"
+#include "engine/core/script/LuaObject.h"
 
 #include <lua.hpp>
 
@@ -77,9 +79,15 @@ lua_State* CreateLuaState() {
     lua_setmetatable(L, -2);
     g_weakTableRef = luaL_ref(L, LUA_REGISTRYINDEX);
 
-    // The object binding gives this table its "__gc".
     lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, lua::ObjectGC);
+    lua_setfield(L, -2, "__gc");
     g_objectMetatableRef = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    lua_pushcfunction(L, lua::BuildType);
+    lua_setfield(L, LUA_GLOBALSINDEX, "BuildType");
+    lua_pushcfunction(L, lua::Make);
+    lua_setfield(L, LUA_GLOBALSINDEX, "Make");
     return L;
 }
 

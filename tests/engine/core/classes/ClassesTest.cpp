@@ -124,9 +124,14 @@ TEST(RClassTest, InstanceClassDescription) {
     EXPECT_EQ(dog->GetDefinitionTag(), u"Dog");
     EXPECT_EQ(dog->GetTypeIdentity(), &typeid(TestDog));
     ASSERT_NE(dog->GetScriptRegistration(), nullptr);
+    // Other tests in this program may have started a script manager, which
+    // registers every class: count from here, and the callback alone does
+    // not mark the class.
+    const int before = g_scriptRegistrations;
+    const auto wasRegistered = dog->GetScriptRegistered();
     dog->GetScriptRegistration()();
-    EXPECT_EQ(g_scriptRegistrations, 1);
-    EXPECT_EQ(dog->GetScriptRegistered(), 0);
+    EXPECT_EQ(g_scriptRegistrations, before + 1);
+    EXPECT_EQ(dog->GetScriptRegistered(), wasRegistered);
 
     RInstanceClass* animal = RInstanceClass::Cast(TestAnimal::GetStaticClass());
     ASSERT_NE(animal, nullptr);
