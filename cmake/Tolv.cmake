@@ -61,8 +61,11 @@ function(tolv_test name folder)
   target_link_libraries(${name} PRIVATE tolv_options tolv_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
   tolv_link_whole(${name})
   add_test(NAME ${name} COMMAND ${name})
+  # Each test program has its own runtime folder (the single-instance lock lives there).
+  set(runtime ${CMAKE_BINARY_DIR}/testruntime/${name})
+  file(MAKE_DIRECTORY ${runtime})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "TOLV_HEADLESS=1;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
+    ENVIRONMENT "TOLV_HEADLESS=1;XDG_RUNTIME_DIR=${runtime};ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
     TIMEOUT 600)
 endfunction()
 

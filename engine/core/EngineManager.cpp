@@ -27,6 +27,7 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
+#include "platform/window/SingleInstance.h"
 
 namespace TolvEngine {
 
@@ -83,6 +84,21 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
 
     // Step 15.
     m_applicationName = ResolveText(m_config.applicationName);
+
+    // Step 16: one running copy; a second start brings the first to the front.
+    m_singleInstance = std::make_unique<platform::SingleInstanceLock>();
+    const std::string instanceName = WideToUtf8(u"Tolvar_" + m_applicationName + u"_Singleton");
+    switch (m_singleInstance->Acquire(instanceName)) {
+    case platform::SingleInstanceLock::Result::Acquired:
+        break;
+    case platform::SingleInstanceLock::Result::AlreadyRunning:
+        platform::SingleInstanceLock::RequestFront(instanceName, WideToUtf8(m_applicationName + u"_Render"));
+        Shutdown();
+        return false;
+    case platform::SingleInstanceLock::Result::Failed:
+        Shutdown();
+        return false;
+    }
 
     // Step 17: "engine.xml".
     ReadEngineConfig();
@@ -257,6 +273,7 @@ void EngineManager::Shutdown() {
     m_timeManager.reset();
     m_game = nullptr;
     m_logger.reset();
+    m_singleInstance.reset();
     m_initialised = false;
 }
 

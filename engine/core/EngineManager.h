@@ -10,6 +10,10 @@
 #include <mutex>
 #include <vector>
 
+namespace platform {
+class SingleInstanceLock;
+}
+
 namespace TolvEngine {
 
 class ITolvGame;
@@ -95,6 +99,7 @@ private:
 
     ITolvGame* m_game = nullptr;
     std::unique_ptr<Logger> m_logger;
+    std::unique_ptr<platform::SingleInstanceLock> m_singleInstance;
     std::unique_ptr<XmlDocumentCache> m_xmlCache;
     std::unique_ptr<FileManager> m_fileManager;
     std::unique_ptr<LuaMgr2> m_luaMgr;

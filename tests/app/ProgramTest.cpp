@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 TEST(Program, RunsItsFrameLoopAndExitsZeroWhenTold) {
@@ -47,6 +50,25 @@ TEST(Program, ABrokenEngineConfigKeepsTheDefaults) {
     const auto result = tolvtest::RunProgram(options);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("engine.xml"), std::string::npos) << result.err;
+}
+
+TEST(Program, ASecondStartExitsOneWhileTheFirstRuns) {
+    tolvtest::TempDir runtime;
+    tolvtest::ProgramOptions first;
+    first.frameLimit = 0; // runs until killed
+    first.env["XDG_RUNTIME_DIR"] = runtime.Path().string();
+    first.env["TOLV_CLOCK"] = "real";
+    tolvtest::RunningProgram running(first);
+    // Wait until the first holds its lock.
+    for (int i = 0; i < 200 && std::filesystem::is_empty(runtime.Path()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_FALSE(std::filesystem::is_empty(runtime.Path()));
+
+    tolvtest::ProgramOptions second;
+    second.env["XDG_RUNTIME_DIR"] = runtime.Path().string();
+    const auto result = tolvtest::RunProgram(second);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(running.Partial().exitCode, -1); // still running: killed with the object
 }
 
 } // namespace

@@ -25,8 +25,8 @@ void Drain(int fd, std::string& into) {
 }
 } // namespace
 
-ProgramResult RunProgram(const ProgramOptions& options) {
-    ProgramResult result;
+RunningProgram::RunningProgram(const ProgramOptions& options) : m_timeoutSeconds(options.timeoutSeconds) {
+    ProgramResult& result = m_result;
     result.home = std::make_shared<TempDir>();
     result.runTree = std::make_shared<TempDir>();
     namespace fs = std::filesystem;
@@ -44,6 +44,8 @@ ProgramResult RunProgram(const ProgramOptions& options) {
     env["TOLV_FRAME_LIMIT"] = std::to_string(options.frameLimit);
     env["HOME"] = result.home->Path().string();
     env["TOLV_HOME"] = result.home->Path().string();
+    // Each run has its own runtime folder, so runs in parallel never share a lock.
+    env["XDG_RUNTIME_DIR"] = result.home->Path().string();
     env.erase("XDG_DATA_HOME");
     env.erase("XDG_CONFIG_HOME");
     env.erase("DISPLAY");
@@ -60,7 +62,12 @@ ProgramResult RunProgram(const ProgramOptions& options) {
     argv.push_back(nullptr);
 
     int outPipe[2], errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
+    if (pipe2(outPipe, O_CLOEXEC) != 0) return;
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return;
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(outPipe[1], 1);
@@ -72,29 +79,45 @@ ProgramResult RunProgram(const ProgramOptions& options) {
     close(errPipe[1]);
     fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
     fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
+    m_pid = pid;
+    m_out = outPipe[0];
+    m_err = errPipe[0];
+}
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+RunningProgram::~RunningProgram() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    if (m_out >= 0) close(m_out);
+    if (m_err >= 0) close(m_err);
+}
+
+ProgramResult RunningProgram::Wait() {
+    if (m_pid <= 0) return m_result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeoutSeconds);
     int status = 0;
     for (;;) {
-        pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+        pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
         poll(fds, 2, 50);
-        Drain(outPipe[0], result.out);
-        Drain(errPipe[0], result.err);
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
+        Drain(m_out, m_result.out);
+        Drain(m_err, m_result.err);
+        const pid_t done = waitpid(m_pid, &status, WNOHANG);
+        if (done == m_pid) break;
         if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            result.timedOut = true;
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+            m_result.timedOut = true;
             break;
         }
     }
-    Drain(outPipe[0], result.out);
-    Drain(errPipe[0], result.err);
-    close(outPipe[0]);
-    close(errPipe[0]);
-    if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    return result;
+    m_pid = -1;
+    Drain(m_out, m_result.out);
+    Drain(m_err, m_result.err);
+    if (!m_result.timedOut && WIFEXITED(status)) m_result.exitCode = WEXITSTATUS(status);
+    return m_result;
 }
+
+ProgramResult RunProgram(const ProgramOptions& options) { return RunningProgram(options).Wait(); }
 
 } // namespace tolvtest

@@ -31,6 +31,25 @@ struct ProgramResult {
 std::filesystem::path ProgramPath();
 std::filesystem::path RunTreeDir();
 
+// A program started and not yet waited for.
+class RunningProgram {
+public:
+    explicit RunningProgram(const ProgramOptions& options);
+    ~RunningProgram(); // kills it when still running
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // Waits (up to the timeout) and collects the result.
+    ProgramResult Wait();
+    const ProgramResult& Partial() const { return m_result; }
+
+private:
+    ProgramResult m_result;
+    int m_pid = -1;
+    int m_out = -1, m_err = -1;
+    unsigned m_timeoutSeconds = 60;
+};
+
 ProgramResult RunProgram(const ProgramOptions& options = {});
 
 } // namespace tolvtest
