@@ -40,11 +40,11 @@ uint64_t FrameStore::Hash() const
 
 namespace {
 
-struct PngWriter {
+struct PngFile {
     FILE* file = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
-    ~PngWriter()
+    ~PngFile()
     {
         if (png)
             png_destroy_write_struct(&png, info ? &info : nullptr);
@@ -52,6 +52,21 @@ struct PngWriter {
             std::fclose(file);
     }
 };
+
+// libpng reports errors by longjmp: nothing here changes after the setjmp.
+bool WriteRows(PngFile& f, uint32_t width, uint32_t height, const uint8_t* rgba)
+{
+    if (setjmp(png_jmpbuf(f.png)) != 0)
+        return false;
+    png_init_io(f.png, f.file);
+    png_set_IHDR(f.png, f.info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(f.png, f.info);
+    for (uint32_t y = 0; y < height; ++y)
+        png_write_row(f.png, rgba + static_cast<size_t>(y) * width * 4);
+    png_write_end(f.png, nullptr);
+    return true;
+}
 
 } // namespace
 
@@ -70,25 +85,16 @@ bool FrameStore::SavePng(const std::string& path) const
     }
     bool ok = false;
     {
-        PngWriter w;
-        w.file = std::fopen(temp.c_str(), "wb");
-        if (!w.file) {
+        PngFile f;
+        f.file = std::fopen(temp.c_str(), "wb");
+        if (!f.file) {
             std::fprintf(stderr, "%s: cannot be written\n", temp.c_str());
             return false;
         }
-        w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        if (w.png)
-            w.info = png_create_info_struct(w.png);
-        if (w.png && w.info && setjmp(png_jmpbuf(w.png)) == 0) {
-            png_init_io(w.png, w.file);
-            png_set_IHDR(w.png, w.info, m_width, m_height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-            png_write_info(w.png, w.info);
-            for (uint32_t y = 0; y < m_height; ++y)
-                png_write_row(w.png, rgba.data() + static_cast<size_t>(y) * m_width * 4);
-            png_write_end(w.png, nullptr);
-            ok = std::fflush(w.file) == 0;
-        }
+        f.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        if (f.png)
+            f.info = png_create_info_struct(f.png);
+        ok = f.png && f.info && WriteRows(f, m_width, m_height, rgba.data()) && std::fflush(f.file) == 0;
     }
     std::error_code ec;
     if (ok)

@@ -359,7 +359,8 @@ void DrawTriangle(const Pipeline& p, const Target& t, const ScreenVertex& a, con
 
     std::sort(std::begin(s), std::end(s), [](const SnappedVertex& l, const SnappedVertex& r) { return l.y < r.y; });
     int64_t rowTop = CeilDiv(s[0].y, kSubOne), rowMid = CeilDiv(s[1].y, kSubOne), rowEnd = CeilDiv(s[2].y, kSubOne);
-    int64_t first = std::max<int64_t>(rowTop, 0), last = std::min<int64_t>(rowEnd, height);
+    int64_t first = std::max<int64_t>({rowTop, 0, t.rowBegin});
+    int64_t last = std::min<int64_t>({rowEnd, height, t.rowEnd});
     if (first >= last)
         return;
     bool longIsLeft = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[1].y - s[0].y) * (s[2].x - s[0].x) > 0;
@@ -419,6 +420,50 @@ struct RowSampler {
     bool linear;
 
     bool InRange(int32_t t) const { return t >= 0 && (t >> 16) + 1 < static_cast<int32_t>(tex.width); }
+
+    // A filtered span at whole-texel steps: the pixels [head, tail) whose four
+    // texels lie inside the texture, its two rows at the first texel and the
+    // constant weights. False when the span does not step that way.
+    bool FixedSpan(int32_t u, int32_t du, int32_t v, int n, int* head, int* tail, int32_t* first, const uint32_t** r0,
+                   const uint32_t** r1, uint32_t* fx, uint32_t* fy) const
+    {
+        if (!linear || du != 0x10000 || p.addressU != kAddressClamp)
+            return false;
+        int32_t tu = u - 0x8000, tv = v - 0x8000;
+        int32_t x = tu >> 16;
+        *head = std::clamp(-x, 0, n);
+        *tail = std::clamp(static_cast<int32_t>(tex.width) - 1 - x, *head, n);
+        *first = x;
+        return Rows(tv, r0, r1, fx, fy, tu);
+    }
+
+    // The same for any step: pixels [head, tail) in range, rows at texel 0.
+    bool SteppedSpan(int32_t u, int32_t du, int32_t v, int n, int* head, int* tail, const uint32_t** r0,
+                     const uint32_t** r1, uint32_t* fy) const
+    {
+        if (!linear || p.addressU != kAddressClamp)
+            return false;
+        int32_t tu = u - 0x8000;
+        int h = 0, e = n;
+        while (h < e && !InRange(tu + h * du))
+            ++h;
+        while (e > h && !InRange(tu + (e - 1) * du))
+            --e;
+        *head = h;
+        *tail = e;
+        uint32_t fx;
+        return Rows(v - 0x8000, r0, r1, &fx, fy, 0);
+    }
+
+    bool Rows(int32_t tv, const uint32_t** r0, const uint32_t** r1, uint32_t* fx, uint32_t* fy, int32_t tu) const
+    {
+        int32_t y0 = tv >> 16;
+        *r0 = TexRow(tex, Address(y0, tex.height, p.addressV));
+        *r1 = TexRow(tex, Address(y0 + 1, tex.height, p.addressV));
+        *fx = BilinearFraction(tu);
+        *fy = BilinearFraction(tv);
+        return true;
+    }
 
     // Texels of one span: a pointer into the texture when no filtering is
     // needed, else filled into scratch.
@@ -508,8 +553,8 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
     double vT = aTop ? a.v : c.v, vB = aTop ? c.v : a.v;
     int64_t c0 = std::max<int64_t>(CeilDiv(xl, kSubOne), 0);
     int64_t c1 = std::min<int64_t>(CeilDiv(xr, kSubOne), t.color->width);
-    int64_t r0 = std::max<int64_t>(CeilDiv(yt, kSubOne), 0);
-    int64_t r1 = std::min<int64_t>(CeilDiv(yb, kSubOne), t.color->height);
+    int64_t r0 = std::max<int64_t>({CeilDiv(yt, kSubOne), 0, t.rowBegin});
+    int64_t r1 = std::min<int64_t>({CeilDiv(yb, kSubOne), t.color->height, t.rowEnd});
     if (c0 >= c1 || r0 >= r1)
         return true;
 
@@ -541,7 +586,22 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
     uint32_t texels[kChunk], colors[kChunk];
     uint16_t zs[kChunk];
     std::fill(std::begin(zs), std::end(zs), z);
+    // Rows of the target are a page apart, where the processor's own
+    // prefetching stops: ask for the rows a few ahead.
+    auto prefetch = [&](int64_t row) {
+        if (row >= r1)
+            return;
+        const uint8_t* first = t.color->Row(static_cast<uint32_t>(row)) + c0 * 4;
+        const uint8_t* last = t.color->Row(static_cast<uint32_t>(row)) + c1 * 4;
+        for (const uint8_t* line = first; line < last; line += 64)
+            __builtin_prefetch(line, 1, 3);
+        __builtin_prefetch(last - 1, 1, 3);
+    };
+    constexpr int64_t kPrefetchRows = 6;
+    for (int64_t row = r0; row < r0 + kPrefetchRows; ++row)
+        prefetch(row);
     for (int64_t row = r0; row < r1; ++row) {
+        prefetch(row + kPrefetchRows);
         int32_t v = 0;
         if (texture)
             v = ToTexelFixed((vT + (static_cast<double>(row) - top) * (vB - vT) / h) * p.texture->height);
@@ -553,11 +613,39 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
                 std::fill(colors, colors + n, diffuse);
                 src = colors;
             } else if (mode == StageMode::Modulate) {
-                src = sampler.Fetch(u, du, v, n, texels);
-                if (diffuse != 0xFFFFFFFF) {
-                    k.modulate(colors, src, diffuse, n);
-                    src = colors;
+                auto part = [&](int off, int len) {
+                    if (len <= 0)
+                        return;
+                    const uint32_t* texelSrc = sampler.Fetch(u + off * du, du, v, len, texels);
+                    if (diffuse != 0xFFFFFFFF) {
+                        k.modulate(colors, texelSrc, diffuse, len);
+                        texelSrc = colors;
+                    }
+                    WriteSpan(p, kind, t, static_cast<int32_t>(col) + off, static_cast<int32_t>(row), len, texelSrc,
+                              zs);
+                };
+                const uint32_t *row0, *row1;
+                uint32_t fx, fy;
+                int head, tail;
+                int32_t first;
+                uint32_t* dst = reinterpret_cast<uint32_t*>(t.color->Row(static_cast<uint32_t>(row))) + col;
+                // Edge pixels whose footprint leaves the texture take the clamped path.
+                if (kind == WriteKind::SrcOver &&
+                    sampler.FixedSpan(u, du, v, n, &head, &tail, &first, &row0, &row1, &fx, &fy) && head < tail) {
+                    part(0, head);
+                    k.bilinearFixedOver(dst + head, row0 + first + head, row1 + first + head, fx, fy, diffuse,
+                                        tail - head);
+                    part(tail, n - tail);
+                } else if (kind == WriteKind::SrcOver &&
+                           sampler.SteppedSpan(u, du, v, n, &head, &tail, &row0, &row1, &fy) && head < tail) {
+                    part(0, head);
+                    k.bilinearSteppedOver(dst + head, row0, row1, u - 0x8000 + head * du, du, fy, diffuse,
+                                          static_cast<int32_t>(p.texture->width), tail - head);
+                    part(tail, n - tail);
+                } else {
+                    part(0, n);
                 }
+                continue;
             } else {
                 const uint32_t* tx = texture ? sampler.Fetch(u, du, v, n, texels) : nullptr;
                 for (int i = 0; i < n; ++i)
@@ -603,7 +691,7 @@ void DrawLine(const Pipeline& p, const Target& t, const ScreenVertex& a, const S
         double minor = xMajor ? ay + f * dy : ax + f * dx;
         int64_t n = static_cast<int64_t>(std::floor(minor + 0.5));
         int64_t px = xMajor ? m : n, py = xMajor ? n : m;
-        if (px < 0 || py < 0 || px >= width || py >= height)
+        if (px < 0 || py < 0 || px >= width || py >= height || py < t.rowBegin || py >= t.rowEnd)
             continue;
         uint32_t diffuse = 0;
         for (int k = 0; k < 4; ++k) {

@@ -34,6 +34,8 @@ struct Pipeline {
 struct Target {
     PixelStore* color = nullptr;
     PixelStore* depth = nullptr;
+    // The band of rows this draw may touch.
+    int32_t rowBegin = 0, rowEnd = INT32_MAX;
 };
 
 // A vertex in screen space: pixels, depth 0..1, reciprocal w, colour, texture coordinates.

@@ -7,9 +7,15 @@
 #include "platform/device/SoftwareDevice.h"
 
 #include "platform/device/Raster.h"
+#include "platform/device/RowWorkers.h"
 #include "platform/device/VertexStage.h"
 
+#include "platform/Environment.h"
+
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <thread>
 #include <cstring>
 #include <map>
 #include <new>
@@ -19,6 +25,8 @@ namespace platform {
 namespace {
 
 constexpr uint32_t kMaxLights = 8;
+// Draws with fewer primitives stay on the caller's thread.
+constexpr uint32_t kThreadedPrimitives = 64;
 constexpr char kAdapterDescription[] = "Tolv software rasterizer";
 constexpr char kAdapterDriver[] = "tolv_platform_device";
 
@@ -139,6 +147,8 @@ private:
     std::vector<raster::ClipVertex> m_clip;
     std::vector<uint8_t> m_done;
     std::vector<raster::ClipVertex> m_polygon;
+    std::vector<std::vector<raster::ClipVertex>> m_bandPolygons;
+    std::unique_ptr<raster::RowWorkers> m_workers;
 };
 
 // ---------------------------------------------------------------- lifetime
@@ -885,13 +895,14 @@ DeviceResult SoftwareDevice::Draw(PrimitiveType type, const uint16_t* indices, u
     const uint8_t* data = m_stream->Data();
     auto slot = [&](uint32_t i) -> uint32_t { return indices ? baseVertex + indices[i] : first + i; };
 
-    // Vertices are read (and transformed) once each.
+    // Vertices are read (and transformed) once each, before any drawing.
     m_done.assign(available, 0);
     if (layout.transformed)
         m_screen.resize(available);
     else
         m_clip.resize(available);
-    auto fetch = [&](uint32_t vertex) {
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t vertex = slot(i);
         if (!m_done[vertex]) {
             m_done[vertex] = 1;
             const uint8_t* v = data + static_cast<size_t>(vertex) * m_stride;
@@ -900,64 +911,72 @@ DeviceResult SoftwareDevice::Draw(PrimitiveType type, const uint16_t* indices, u
             else
                 m_clip[vertex] = raster::TransformVertex(v, layout, transform);
         }
-    };
-    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
-        fetch(a);
-        fetch(b);
-        fetch(c);
-        if (layout.transformed) {
-            raster::DrawTriangle(pipeline, target, m_screen[a], m_screen[b], m_screen[c]);
-            return;
-        }
-        const raster::ClipVertex &ca = m_clip[a], &cb = m_clip[b], &cc = m_clip[c];
-        if (raster::InsideDepthRange(ca) && raster::InsideDepthRange(cb) && raster::InsideDepthRange(cc)) {
-            raster::DrawTriangle(pipeline, target, raster::Project(ca, transform), raster::Project(cb, transform),
-                                 raster::Project(cc, transform));
-            return;
-        }
-        raster::ClipTriangle(ca, cb, cc, &m_polygon);
-        for (size_t i = 2; i < m_polygon.size(); ++i)
-            raster::DrawTriangle(pipeline, target, raster::Project(m_polygon[0], transform),
-                                 raster::Project(m_polygon[i - 1], transform), raster::Project(m_polygon[i], transform));
-    };
+    }
 
-    switch (type) {
-    case PrimitiveType::TriangleList:
-        for (uint32_t t = 0; t < primitiveCount; ++t) {
-            uint32_t a = slot(3 * t), b = slot(3 * t + 1), c = slot(3 * t + 2);
-            // Two triangles (a, b, c), (a, c, d) may form a rectangle.
-            if (layout.transformed && t + 1 < primitiveCount && slot(3 * t + 3) == a && slot(3 * t + 4) == c) {
-                uint32_t d = slot(3 * t + 5);
-                fetch(a);
-                fetch(b);
-                fetch(c);
-                fetch(d);
-                if (raster::DrawRectangle(pipeline, target, m_screen[a], m_screen[b], m_screen[c], m_screen[d])) {
+    auto drawBand = [&](const raster::Target& band, std::vector<raster::ClipVertex>& polygon) {
+        auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+            if (layout.transformed) {
+                raster::DrawTriangle(pipeline, band, m_screen[a], m_screen[b], m_screen[c]);
+                return;
+            }
+            const raster::ClipVertex &ca = m_clip[a], &cb = m_clip[b], &cc = m_clip[c];
+            if (raster::InsideDepthRange(ca) && raster::InsideDepthRange(cb) && raster::InsideDepthRange(cc)) {
+                raster::DrawTriangle(pipeline, band, raster::Project(ca, transform), raster::Project(cb, transform),
+                                     raster::Project(cc, transform));
+                return;
+            }
+            raster::ClipTriangle(ca, cb, cc, &polygon);
+            for (size_t i = 2; i < polygon.size(); ++i)
+                raster::DrawTriangle(pipeline, band, raster::Project(polygon[0], transform),
+                                     raster::Project(polygon[i - 1], transform), raster::Project(polygon[i], transform));
+        };
+        switch (type) {
+        case PrimitiveType::TriangleList:
+            for (uint32_t t = 0; t < primitiveCount; ++t) {
+                uint32_t a = slot(3 * t), b = slot(3 * t + 1), c = slot(3 * t + 2);
+                // Two triangles (a, b, c), (a, c, d) may form a rectangle.
+                if (layout.transformed && t + 1 < primitiveCount && slot(3 * t + 3) == a && slot(3 * t + 4) == c &&
+                    raster::DrawRectangle(pipeline, band, m_screen[a], m_screen[b], m_screen[c],
+                                          m_screen[slot(3 * t + 5)])) {
                     ++t;
                     continue;
                 }
+                triangle(a, b, c);
             }
-            triangle(a, b, c);
-        }
-        break;
-    case PrimitiveType::TriangleFan:
-        for (uint32_t t = 0; t < primitiveCount; ++t)
-            triangle(slot(0), slot(t + 1), slot(t + 2));
-        break;
-    case PrimitiveType::LineList:
-        for (uint32_t l = 0; l < primitiveCount; ++l) {
-            uint32_t a = slot(2 * l), b = slot(2 * l + 1);
-            fetch(a);
-            fetch(b);
-            if (layout.transformed) {
-                raster::DrawLine(pipeline, target, m_screen[a], m_screen[b]);
-            } else if (raster::InsideDepthRange(m_clip[a]) && raster::InsideDepthRange(m_clip[b])) {
-                raster::DrawLine(pipeline, target, raster::Project(m_clip[a], transform),
-                                 raster::Project(m_clip[b], transform));
+            break;
+        case PrimitiveType::TriangleFan:
+            for (uint32_t t = 0; t < primitiveCount; ++t)
+                triangle(slot(0), slot(t + 1), slot(t + 2));
+            break;
+        default:
+            for (uint32_t l = 0; l < primitiveCount; ++l) {
+                uint32_t a = slot(2 * l), b = slot(2 * l + 1);
+                if (layout.transformed) {
+                    raster::DrawLine(pipeline, band, m_screen[a], m_screen[b]);
+                } else if (raster::InsideDepthRange(m_clip[a]) && raster::InsideDepthRange(m_clip[b])) {
+                    raster::DrawLine(pipeline, band, raster::Project(m_clip[a], transform),
+                                     raster::Project(m_clip[b], transform));
+                }
             }
+            break;
         }
-        break;
-    default: return kErrInvalidCall;
+    };
+
+    // Large draws split the target's rows between the device's threads.
+    uint32_t height = target.color->height;
+    uint32_t threads = m_host->threads;
+    if (threads > 1 && primitiveCount >= kThreadedPrimitives && height >= 16 * threads) {
+        if (!m_workers || m_workers->Bands() != threads)
+            m_workers = std::make_unique<raster::RowWorkers>(threads);
+        m_bandPolygons.resize(threads);
+        m_workers->Run([&](uint32_t band) {
+            raster::Target part = target;
+            part.rowBegin = static_cast<int32_t>(height * band / threads);
+            part.rowEnd = static_cast<int32_t>(height * (band + 1) / threads);
+            drawBand(part, m_bandPolygons[band]);
+        });
+    } else {
+        drawBand(target, m_polygon);
     }
     return kDeviceOk;
 }
@@ -965,6 +984,17 @@ DeviceResult SoftwareDevice::Draw(PrimitiveType type, const uint16_t* indices, u
 } // namespace
 
 // ---------------------------------------------------------------- the adapter
+
+uint32_t DefaultDeviceThreads()
+{
+    constexpr uint32_t kMaxThreads = 16;
+    std::string setting = GetSetting("TOLV_DEVICE_THREADS");
+    if (!setting.empty()) {
+        unsigned long n = std::strtoul(setting.c_str(), nullptr, 10);
+        return static_cast<uint32_t>(std::clamp<unsigned long>(n, 1, kMaxThreads));
+    }
+    return std::clamp<uint32_t>(std::thread::hardware_concurrency(), 1, 4);
+}
 
 SoftwareDeviceFactory::SoftwareDeviceFactory(SoftwareAdapterConfig config) : m_host(std::make_shared<SoftwareHost>())
 {

@@ -25,6 +25,9 @@ struct SoftwareAdapterConfig {
     DisplayMode desktop{1024, 768, 60, PixelFormat::X8R8G8B8};
 };
 
+// TOLV_DEVICE_THREADS, else the processor count up to 4.
+uint32_t DefaultDeviceThreads();
+
 // Shared by the factory and the devices it makes.
 struct SoftwareHost {
     SoftwareAdapterConfig config;
@@ -33,6 +36,8 @@ struct SoftwareHost {
     DeviceFaults faults;
     // Off sends every pixel through the general path (tests compare the two).
     bool fastPaths = true;
+    // Threads that share large draws by bands of rows (1: the caller's only).
+    uint32_t threads = DefaultDeviceThreads();
 };
 
 class SoftwareDeviceFactory final : public DeviceFactory {
@@ -53,6 +58,7 @@ public:
     DeviceFaults& Faults() { return m_host->faults; }
     void SetPresenter(Presenter presenter) { m_host->presenter = std::move(presenter); }
     void SetFastPaths(bool on) { m_host->fastPaths = on; }
+    void SetThreads(uint32_t threads) { m_host->threads = threads == 0 ? 1 : threads; }
 
 private:
     std::shared_ptr<SoftwareHost> m_host;

@@ -21,6 +21,13 @@ struct SpanKernels {
     // taken off); every texel t >> 16 and the one after it lie inside the rows.
     void (*bilinearStepped)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
                             uint32_t fy, int count);
+    // bilinearFixed, modulate by colour, then source-over onto dst, in one pass.
+    void (*bilinearFixedOver)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                              uint32_t color, int count);
+    // bilinearStepped, modulate by colour, then source-over onto dst, in one
+    // pass; the rows hold width texels.
+    void (*bilinearSteppedOver)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
+                                uint32_t fy, uint32_t color, int32_t width, int count);
 };
 
 const SpanKernels& PlainKernels();

@@ -157,11 +157,131 @@ void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, 
     }
 }
 
+
+void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                       uint32_t color, int count)
+{
+    const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(255);
+    const __m256i wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
+    const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
+    const __m256i wx = _mm256_set1_epi32(static_cast<int>((fx << 16) | (kBilinearOne - fx)));
+    const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero);
+    const bool tinted = color != 0xFFFFFFFF;
+    const bool opaqueTint = (color >> 24) == 255;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i a = Load(row0 + i), b = Load(row0 + i + 1), e = Load(row1 + i), d = Load(row1 + i + 1);
+        // Four transparent neighbours give a transparent texel: nothing to draw.
+        __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(e, d));
+        if (AlphaMask(any, 0) == -1)
+            continue;
+        __m256i l0, l1, r0, r1;
+        Vertical(a, e, wt, wb, &l0, &l1);
+        Vertical(b, d, wt, wb, &r0, &r1);
+        __m256i s0 = Horizontal(l0, r0, wx, wx), s1 = Horizontal(l1, r1, wx, wx);
+        if (tinted) {
+            s0 = Div255(_mm256_mullo_epi16(s0, c));
+            s1 = Div255(_mm256_mullo_epi16(s1, c));
+        }
+        // Four opaque neighbours and an opaque tint: the texel is opaque.
+        __m256i all = _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(e, d));
+        if (opaqueTint && AlphaMask(all, 255) == -1) {
+            Store(dst + i, _mm256_packus_epi16(s0, s1));
+            continue;
+        }
+        __m256i dv = Load(dst + i);
+        __m256i dl = _mm256_unpacklo_epi8(dv, zero), dh = _mm256_unpackhi_epi8(dv, zero);
+        __m256i a0 = SpreadAlpha(s0), a1 = SpreadAlpha(s1);
+        __m256i o0 = Div255(_mm256_add_epi16(_mm256_mullo_epi16(s0, a0), _mm256_mullo_epi16(dl, _mm256_sub_epi16(ff, a0))));
+        __m256i o1 = Div255(_mm256_add_epi16(_mm256_mullo_epi16(s1, a1), _mm256_mullo_epi16(dh, _mm256_sub_epi16(ff, a1))));
+        Store(dst + i, _mm256_packus_epi16(o0, o1));
+    }
+    for (; i < count; ++i) {
+        uint32_t s = Bilinear(row0[i], row0[i + 1], row1[i], row1[i + 1], fx, fy);
+        if (tinted)
+            s = Modulate(s, color);
+        dst[i] = BlendSrcOver(dst[i], s);
+    }
+}
+
+
+void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
+                         uint32_t color, [[maybe_unused]] int32_t width, int count)
+{
+    const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(255);
+    const __m256i wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
+    const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
+    const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero);
+    const bool tinted = color != 0xFFFFFFFF;
+    const bool opaqueTint = (color >> 24) == 255;
+    const __m256i steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(dt));
+    const __m256i one = _mm256_set1_epi32(1), mask = _mm256_set1_epi32(kBilinearOne - 1);
+    const int* r0p = reinterpret_cast<const int*>(row0);
+    const int* r1p = reinterpret_cast<const int*>(row1);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i tk = _mm256_add_epi32(_mm256_set1_epi32(t + i * dt), steps);
+        __m256i x = _mm256_srai_epi32(tk, 16), x1 = _mm256_add_epi32(x, one);
+        __m256i fxv = _mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask);
+        __m256i w = _mm256_or_si256(_mm256_slli_epi32(fxv, 16), _mm256_sub_epi32(_mm256_set1_epi32(kBilinearOne), fxv));
+        __m256i a, b, e, d;
+        int32_t x0 = (t + i * dt) >> 16, x7 = (t + (i + 7) * dt) >> 16;
+        if (dt > 0 && x7 - x0 <= 6 && x0 + 8 <= width) {
+            // Magnified: the eight pixels read from eight neighbouring texels.
+            __m256i rel = _mm256_sub_epi32(x, _mm256_set1_epi32(x0)), rel1 = _mm256_add_epi32(rel, one);
+            __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + x0));
+            __m256i bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + x0));
+            a = _mm256_permutevar8x32_epi32(top, rel);
+            b = _mm256_permutevar8x32_epi32(top, rel1);
+            e = _mm256_permutevar8x32_epi32(bottom, rel);
+            d = _mm256_permutevar8x32_epi32(bottom, rel1);
+        } else {
+            a = _mm256_i32gather_epi32(r0p, x, 4);
+            b = _mm256_i32gather_epi32(r0p, x1, 4);
+            e = _mm256_i32gather_epi32(r1p, x, 4);
+            d = _mm256_i32gather_epi32(r1p, x1, 4);
+        }
+        __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(e, d));
+        if (AlphaMask(any, 0) == -1)
+            continue;
+        __m256i l0, l1, r0, r1;
+        Vertical(a, e, wt, wb, &l0, &l1);
+        Vertical(b, d, wt, wb, &r0, &r1);
+        __m256i w0 = _mm256_shuffle_epi32(w, _MM_SHUFFLE(0, 0, 0, 0)), w1 = _mm256_shuffle_epi32(w, _MM_SHUFFLE(1, 1, 1, 1));
+        __m256i w2 = _mm256_shuffle_epi32(w, _MM_SHUFFLE(2, 2, 2, 2)), w3 = _mm256_shuffle_epi32(w, _MM_SHUFFLE(3, 3, 3, 3));
+        __m256i s0 = Horizontal(l0, r0, w0, w1), s1 = Horizontal(l1, r1, w2, w3);
+        if (tinted) {
+            s0 = Div255(_mm256_mullo_epi16(s0, c));
+            s1 = Div255(_mm256_mullo_epi16(s1, c));
+        }
+        __m256i all = _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(e, d));
+        if (opaqueTint && AlphaMask(all, 255) == -1) {
+            Store(dst + i, _mm256_packus_epi16(s0, s1));
+            continue;
+        }
+        __m256i dv = Load(dst + i);
+        __m256i dl = _mm256_unpacklo_epi8(dv, zero), dh = _mm256_unpackhi_epi8(dv, zero);
+        __m256i a0 = SpreadAlpha(s0), a1 = SpreadAlpha(s1);
+        __m256i o0 = Div255(_mm256_add_epi16(_mm256_mullo_epi16(s0, a0), _mm256_mullo_epi16(dl, _mm256_sub_epi16(ff, a0))));
+        __m256i o1 = Div255(_mm256_add_epi16(_mm256_mullo_epi16(s1, a1), _mm256_mullo_epi16(dh, _mm256_sub_epi16(ff, a1))));
+        Store(dst + i, _mm256_packus_epi16(o0, o1));
+    }
+    for (; i < count; ++i) {
+        int32_t tk = t + i * dt;
+        int32_t x = tk >> 16;
+        uint32_t s = Bilinear(row0[x], row0[x + 1], row1[x], row1[x + 1], BilinearFraction(tk), fy);
+        if (tinted)
+            s = Modulate(s, color);
+        dst[i] = BlendSrcOver(dst[i], s);
+    }
+}
+
 } // namespace
 
 const SpanKernels& Avx2KernelTable()
 {
-    static const SpanKernels kernels{"avx2", SrcOver, Add, ModulateSpan, BilinearFixed, BilinearStepped};
+    static const SpanKernels kernels{"avx2", SrcOver, Add, ModulateSpan, BilinearFixed, BilinearStepped, BilinearFixedOver,
+                                     BilinearSteppedOver};
     return kernels;
 }
 

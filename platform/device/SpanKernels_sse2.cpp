@@ -158,11 +158,118 @@ void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, 
     }
 }
 
+
+void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                       uint32_t color, int count)
+{
+    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(255);
+    const __m128i wt = _mm_set1_epi16(static_cast<short>(kBilinearOne - fy));
+    const __m128i wb = _mm_set1_epi16(static_cast<short>(fy));
+    const __m128i wx = _mm_set1_epi32(static_cast<int>((fx << 16) | (kBilinearOne - fx)));
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
+    const bool tinted = color != 0xFFFFFFFF;
+    const bool opaqueTint = (color >> 24) == 255;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i a = Load(row0 + i), b = Load(row0 + i + 1), e = Load(row1 + i), d = Load(row1 + i + 1);
+        // Four transparent neighbours give a transparent texel: nothing to draw.
+        __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(e, d));
+        if (AlphaMask(any, 0) == 0xFFFF)
+            continue;
+        __m128i l0, l1, r0, r1;
+        Vertical(a, e, wt, wb, &l0, &l1);
+        Vertical(b, d, wt, wb, &r0, &r1);
+        __m128i s0 = Horizontal(l0, r0, wx, wx), s1 = Horizontal(l1, r1, wx, wx);
+        if (tinted) {
+            s0 = Div255(_mm_mullo_epi16(s0, c));
+            s1 = Div255(_mm_mullo_epi16(s1, c));
+        }
+        // Four opaque neighbours and an opaque tint: the texel is opaque.
+        __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(e, d));
+        if (opaqueTint && AlphaMask(all, 255) == 0xFFFF) {
+            Store(dst + i, _mm_packus_epi16(s0, s1));
+            continue;
+        }
+        __m128i dv = Load(dst + i);
+        __m128i dl = _mm_unpacklo_epi8(dv, zero), dh = _mm_unpackhi_epi8(dv, zero);
+        __m128i a0 = SpreadAlpha(s0), a1 = SpreadAlpha(s1);
+        __m128i o0 = Div255(_mm_add_epi16(_mm_mullo_epi16(s0, a0), _mm_mullo_epi16(dl, _mm_sub_epi16(ff, a0))));
+        __m128i o1 = Div255(_mm_add_epi16(_mm_mullo_epi16(s1, a1), _mm_mullo_epi16(dh, _mm_sub_epi16(ff, a1))));
+        Store(dst + i, _mm_packus_epi16(o0, o1));
+    }
+    for (; i < count; ++i) {
+        uint32_t s = Bilinear(row0[i], row0[i + 1], row1[i], row1[i + 1], fx, fy);
+        if (tinted)
+            s = Modulate(s, color);
+        dst[i] = BlendSrcOver(dst[i], s);
+    }
+}
+
+
+void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
+                         uint32_t color, [[maybe_unused]] int32_t width, int count)
+{
+    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(255);
+    const __m128i wt = _mm_set1_epi16(static_cast<short>(kBilinearOne - fy));
+    const __m128i wb = _mm_set1_epi16(static_cast<short>(fy));
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
+    const bool tinted = color != 0xFFFFFFFF;
+    const bool opaqueTint = (color >> 24) == 255;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        alignas(16) uint32_t ga[4], gb[4], gc[4], gd[4], gw[4];
+        for (int k = 0; k < 4; ++k) {
+            int32_t tk = t + (i + k) * dt;
+            int32_t x = tk >> 16;
+            uint32_t fx = BilinearFraction(tk);
+            ga[k] = row0[x];
+            gb[k] = row0[x + 1];
+            gc[k] = row1[x];
+            gd[k] = row1[x + 1];
+            gw[k] = (fx << 16) | (kBilinearOne - fx);
+        }
+        __m128i a = Load(ga), b = Load(gb), e = Load(gc), d = Load(gd), w = Load(gw);
+        __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(e, d));
+        if (AlphaMask(any, 0) == 0xFFFF)
+            continue;
+        __m128i l0, l1, r0, r1;
+        Vertical(a, e, wt, wb, &l0, &l1);
+        Vertical(b, d, wt, wb, &r0, &r1);
+        __m128i w0 = _mm_shuffle_epi32(w, _MM_SHUFFLE(0, 0, 0, 0)), w1 = _mm_shuffle_epi32(w, _MM_SHUFFLE(1, 1, 1, 1));
+        __m128i w2 = _mm_shuffle_epi32(w, _MM_SHUFFLE(2, 2, 2, 2)), w3 = _mm_shuffle_epi32(w, _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i s0 = Horizontal(l0, r0, w0, w1), s1 = Horizontal(l1, r1, w2, w3);
+        if (tinted) {
+            s0 = Div255(_mm_mullo_epi16(s0, c));
+            s1 = Div255(_mm_mullo_epi16(s1, c));
+        }
+        __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(e, d));
+        if (opaqueTint && AlphaMask(all, 255) == 0xFFFF) {
+            Store(dst + i, _mm_packus_epi16(s0, s1));
+            continue;
+        }
+        __m128i dv = Load(dst + i);
+        __m128i dl = _mm_unpacklo_epi8(dv, zero), dh = _mm_unpackhi_epi8(dv, zero);
+        __m128i a0 = SpreadAlpha(s0), a1 = SpreadAlpha(s1);
+        __m128i o0 = Div255(_mm_add_epi16(_mm_mullo_epi16(s0, a0), _mm_mullo_epi16(dl, _mm_sub_epi16(ff, a0))));
+        __m128i o1 = Div255(_mm_add_epi16(_mm_mullo_epi16(s1, a1), _mm_mullo_epi16(dh, _mm_sub_epi16(ff, a1))));
+        Store(dst + i, _mm_packus_epi16(o0, o1));
+    }
+    for (; i < count; ++i) {
+        int32_t tk = t + i * dt;
+        int32_t x = tk >> 16;
+        uint32_t s = Bilinear(row0[x], row0[x + 1], row1[x], row1[x + 1], BilinearFraction(tk), fy);
+        if (tinted)
+            s = Modulate(s, color);
+        dst[i] = BlendSrcOver(dst[i], s);
+    }
+}
+
 } // namespace
 
 const SpanKernels& Sse2KernelTable()
 {
-    static const SpanKernels kernels{"sse2", SrcOver, Add, ModulateSpan, BilinearFixed, BilinearStepped};
+    static const SpanKernels kernels{"sse2", SrcOver, Add, ModulateSpan, BilinearFixed, BilinearStepped, BilinearFixedOver,
+                                     BilinearSteppedOver};
     return kernels;
 }
 

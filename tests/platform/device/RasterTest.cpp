@@ -317,3 +317,36 @@ TEST(RasterPaths, FastPathsMatchTheGeneralPath)
     }
     EXPECT_EQ(frames[0], frames[1]);
 }
+
+// Large draws are shared by bands of rows between threads: the frame is the
+// same with one thread or several, scaled and unscaled, all materials.
+TEST(RasterPaths, ThreadsGiveTheSameFrame)
+{
+    std::mt19937 rng(5);
+    std::vector<uint32_t> texels(16 * 16);
+    for (auto& t : texels)
+        t = rng() % 4 == 0 ? rng() & 0x00FFFFFF : rng();
+    std::vector<QuadVertex> quads;
+    for (int i = 0; i < 240; ++i) {
+        float x = static_cast<float>(rng() % 12000) / 100.0f - 10, y = static_cast<float>(rng() % 12000) / 100.0f - 10;
+        float w = 4 + static_cast<float>(rng() % 4000) / 100.0f, h = 4 + static_cast<float>(rng() % 4000) / 100.0f;
+        AppendRect(quads, x, y, x + w, y + h, rng() % 2 ? 0xFFFFFFFF : rng());
+    }
+    std::vector<uint32_t> frames[2];
+    for (int run = 0; run < 2; ++run) {
+        DeviceHarness h(128, 128, true, PixelFormat::A8R8G8B8);
+        h.factory.SetThreads(run == 0 ? 1 : 3);
+        h.Clear(0x80402010);
+        Texture* t = h.MakeTexture(16, 16, texels);
+        for (int pass = 0; pass < 3; ++pass) {
+            h.SetStates(pass == 0 ? Blend::None : pass == 1 ? Blend::Alpha : Blend::Additive, true, pass != 2);
+            h.device->SetTexture(0, t);
+            std::vector<QuadVertex> part(quads.begin() + pass * 320, quads.begin() + pass * 320 + 320);
+            ASSERT_EQ(h.DrawQuads(part), kDeviceOk);
+        }
+        h.device->SetTexture(0, nullptr);
+        t->Release();
+        frames[run] = h.Frame();
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+}

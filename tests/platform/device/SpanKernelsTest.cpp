@@ -91,6 +91,20 @@ TEST(SpanKernels, SimdSetsMatchThePlainSetBitForBit)
             simd->bilinearFixed(b.data(), row0.data(), row1.data(), fx, fy, count);
             ASSERT_EQ(a, b) << "bilinear fixed, count " << count;
 
+            a = dst, b = dst;
+            plain.bilinearFixedOver(a.data(), row0.data(), row1.data(), fx, fy, color, count);
+            simd->bilinearFixedOver(b.data(), row0.data(), row1.data(), fx, fy, color, count);
+            ASSERT_EQ(a, b) << "bilinear fixed over, count " << count;
+            uint32_t opaque = color | 0xFF000000u;
+            a = dst, b = dst;
+            plain.bilinearFixedOver(a.data(), row0.data(), row1.data(), fx, fy, opaque, count);
+            simd->bilinearFixedOver(b.data(), row0.data(), row1.data(), fx, fy, opaque, count);
+            ASSERT_EQ(a, b) << "bilinear fixed over, opaque tint, count " << count;
+            a = dst, b = dst;
+            plain.bilinearFixedOver(a.data(), row0.data(), row1.data(), fx, fy, 0xFFFFFFFF, count);
+            simd->bilinearFixedOver(b.data(), row0.data(), row1.data(), fx, fy, 0xFFFFFFFF, count);
+            ASSERT_EQ(a, b) << "bilinear fixed over, white, count " << count;
+
             // Steps from a quarter texel to three texels per pixel, all inside the rows.
             int32_t dt = 0x4000 + static_cast<int32_t>(rng() % 0x2C000);
             int32_t t = static_cast<int32_t>(rng() % 0x10000);
@@ -98,6 +112,13 @@ TEST(SpanKernels, SimdSetsMatchThePlainSetBitForBit)
             plain.bilinearStepped(a.data(), row0.data(), row1.data(), t, dt, fy, count);
             simd->bilinearStepped(b.data(), row0.data(), row1.data(), t, dt, fy, count);
             ASSERT_EQ(a, b) << "bilinear stepped, count " << count;
+            for (uint32_t tint : {color, color | 0xFF000000u, 0xFFFFFFFFu}) {
+                a = dst, b = dst;
+                int32_t width = static_cast<int32_t>(row0.size());
+                plain.bilinearSteppedOver(a.data(), row0.data(), row1.data(), t, dt, fy, tint, width, count);
+                simd->bilinearSteppedOver(b.data(), row0.data(), row1.data(), t, dt, fy, tint, width, count);
+                ASSERT_EQ(a, b) << "bilinear stepped over, count " << count;
+            }
         }
     }
 }
