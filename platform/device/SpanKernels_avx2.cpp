@@ -168,6 +168,19 @@ void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1
     const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero);
     const bool tinted = color != 0xFFFFFFFF;
     const bool opaqueTint = (color >> 24) == 255;
+    // With a right-hand weight the two weights fit signed bytes, so the
+    // horizontal pass runs on bytes first (the sum is the same either way).
+    const bool bytePairs = fx != 0;
+    const __m256i wxb = _mm256_set1_epi16(static_cast<short>((fx << 8) | (kBilinearOne - fx)));
+    const __m256i wy = _mm256_set1_epi32(static_cast<int>((fy << 16) | (kBilinearOne - fy)));
+    const __m256i round = _mm256_set1_epi32(1 << (2 * kBilinearBits - 1));
+    auto vertical = [&](__m256i top, __m256i bottom) {
+        __m256i p0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(top, bottom), wy);
+        __m256i p1 = _mm256_madd_epi16(_mm256_unpackhi_epi16(top, bottom), wy);
+        p0 = _mm256_srai_epi32(_mm256_add_epi32(p0, round), 2 * kBilinearBits);
+        p1 = _mm256_srai_epi32(_mm256_add_epi32(p1, round), 2 * kBilinearBits);
+        return _mm256_packs_epi32(p0, p1);
+    };
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         __m256i a = Load(row0 + i), b = Load(row0 + i + 1), e = Load(row1 + i), d = Load(row1 + i + 1);
@@ -175,10 +188,21 @@ void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1
         __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(e, d));
         if (AlphaMask(any, 0) == -1)
             continue;
-        __m256i l0, l1, r0, r1;
-        Vertical(a, e, wt, wb, &l0, &l1);
-        Vertical(b, d, wt, wb, &r0, &r1);
-        __m256i s0 = Horizontal(l0, r0, wx, wx), s1 = Horizontal(l1, r1, wx, wx);
+        __m256i s0, s1;
+        if (bytePairs) {
+            __m256i h0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), wxb);
+            __m256i h1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), wxb);
+            __m256i g0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(e, d), wxb);
+            __m256i g1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(e, d), wxb);
+            s0 = vertical(h0, g0);
+            s1 = vertical(h1, g1);
+        } else {
+            __m256i l0, l1, r0, r1;
+            Vertical(a, e, wt, wb, &l0, &l1);
+            Vertical(b, d, wt, wb, &r0, &r1);
+            s0 = Horizontal(l0, r0, wx, wx);
+            s1 = Horizontal(l1, r1, wx, wx);
+        }
         if (tinted) {
             s0 = Div255(_mm256_mullo_epi16(s0, c));
             s1 = Div255(_mm256_mullo_epi16(s1, c));

@@ -69,7 +69,8 @@ TEST(SpanKernels, SimdSetsMatchThePlainSetBitForBit)
             for (auto& p : dst)
                 p = rng();
             uint32_t color = rng();
-            uint32_t fx = rng() % kBilinearOne, fy = rng() % kBilinearOne;
+            // Whole-texel weights (0) take their own branches: give them rounds of their own.
+            uint32_t fx = round % 8 == 0 ? 0 : rng() % kBilinearOne, fy = round % 8 == 1 ? 0 : rng() % kBilinearOne;
 
             auto a = dst, b = dst;
             plain.blendSrcOver(a.data(), src.data(), count);
