@@ -394,6 +394,7 @@ namespace {
 
 enum class StageMode { Modulate, Diffuse, General };
 
+
 StageMode ChooseStage(const Pipeline& p, bool texture)
 {
     auto isDiffuse = [](uint32_t arg) { return (arg & 0xF) == kTaDiffuse || (arg & 0xF) == kTaCurrent; };
@@ -589,13 +590,8 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
     // Rows of the target are a page apart, where the processor's own
     // prefetching stops: ask for the rows a few ahead.
     auto prefetch = [&](int64_t row) {
-        if (row >= r1)
-            return;
-        const uint8_t* first = t.color->Row(static_cast<uint32_t>(row)) + c0 * 4;
-        const uint8_t* last = t.color->Row(static_cast<uint32_t>(row)) + c1 * 4;
-        for (const uint8_t* line = first; line < last; line += 64)
-            __builtin_prefetch(line, 1, 3);
-        __builtin_prefetch(last - 1, 1, 3);
+        if (row < r1)
+            k.prefetch(t.color->Row(static_cast<uint32_t>(row)) + c0 * 4, (c1 - c0) * 4);
     };
     constexpr int64_t kPrefetchRows = 6;
     for (int64_t row = r0; row < r0 + kPrefetchRows; ++row)

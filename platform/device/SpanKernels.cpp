@@ -68,11 +68,18 @@ static void PlainBilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const 
     }
 }
 
+static void PlainPrefetch(const void* first, int64_t bytes)
+{
+    const char* p = static_cast<const char*>(first);
+    for (int64_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(p + offset, 0, 3);
+}
+
 const SpanKernels& PlainKernels()
 {
     static const SpanKernels kernels{"plain", PlainSrcOver, PlainAdd, PlainModulate, PlainBilinearFixed,
                                      PlainBilinearStepped, PlainBilinearFixedOver,
-                                     PlainBilinearSteppedOver};
+                                     PlainBilinearSteppedOver, PlainPrefetch};
     return kernels;
 }
 

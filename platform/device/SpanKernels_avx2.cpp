@@ -5,6 +5,8 @@
 
 #include "platform/device/PixelMath.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
@@ -181,13 +183,12 @@ void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1
         p1 = _mm256_srai_epi32(_mm256_add_epi32(p1, round), 2 * kBilinearBits);
         return _mm256_packs_epi32(p0, p1);
     };
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256i a = Load(row0 + i), b = Load(row0 + i + 1), e = Load(row1 + i), d = Load(row1 + i + 1);
+    auto step = [&](uint32_t* dp, const uint32_t* r0p, const uint32_t* r1p) {
+        __m256i a = Load(r0p), b = Load(r0p + 1), e = Load(r1p), d = Load(r1p + 1);
         // Four transparent neighbours give a transparent texel: nothing to draw.
         __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(e, d));
         if (AlphaMask(any, 0) == -1)
-            continue;
+            return;
         __m256i s0, s1;
         if (bytePairs) {
             __m256i h0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), wxb);
@@ -210,24 +211,29 @@ void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1
         // Four opaque neighbours and an opaque tint: the texel is opaque.
         __m256i all = _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(e, d));
         if (opaqueTint && AlphaMask(all, 255) == -1) {
-            Store(dst + i, _mm256_packus_epi16(s0, s1));
-            continue;
+            Store(dp, _mm256_packus_epi16(s0, s1));
+            return;
         }
-        __m256i dv = Load(dst + i);
+        __m256i dv = Load(dp);
         __m256i dl = _mm256_unpacklo_epi8(dv, zero), dh = _mm256_unpackhi_epi8(dv, zero);
         __m256i a0 = SpreadAlpha(s0), a1 = SpreadAlpha(s1);
         __m256i o0 = Div255(_mm256_add_epi16(_mm256_mullo_epi16(s0, a0), _mm256_mullo_epi16(dl, _mm256_sub_epi16(ff, a0))));
         __m256i o1 = Div255(_mm256_add_epi16(_mm256_mullo_epi16(s1, a1), _mm256_mullo_epi16(dh, _mm256_sub_epi16(ff, a1))));
-        Store(dst + i, _mm256_packus_epi16(o0, o1));
-    }
-    for (; i < count; ++i) {
-        uint32_t s = Bilinear(row0[i], row0[i + 1], row1[i], row1[i + 1], fx, fy);
-        if (tinted)
-            s = Modulate(s, color);
-        dst[i] = BlendSrcOver(dst[i], s);
+        Store(dp, _mm256_packus_epi16(o0, o1));
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        step(dst + i, row0 + i, row1 + i);
+    // The last pixels run through the same vector step on padded copies.
+    if (int rest = count - i; rest > 0) {
+        uint32_t d[8] = {}, t0[9] = {}, t1[9] = {};
+        std::memcpy(d, dst + i, static_cast<size_t>(rest) * 4);
+        std::memcpy(t0, row0 + i, static_cast<size_t>(rest + 1) * 4);
+        std::memcpy(t1, row1 + i, static_cast<size_t>(rest + 1) * 4);
+        step(d, t0, t1);
+        std::memcpy(dst + i, d, static_cast<size_t>(rest) * 4);
     }
 }
-
 
 void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
                          uint32_t color, [[maybe_unused]] int32_t width, int count)
@@ -300,12 +306,19 @@ void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* ro
     }
 }
 
+void Prefetch(const void* first, int64_t bytes)
+{
+    const char* p = static_cast<const char*>(first);
+    for (int64_t offset = 0; offset < bytes; offset += 64)
+        _mm_prefetch(p + offset, _MM_HINT_T0);
+}
+
 } // namespace
 
 const SpanKernels& Avx2KernelTable()
 {
     static const SpanKernels kernels{"avx2", SrcOver, Add, ModulateSpan, BilinearFixed, BilinearStepped, BilinearFixedOver,
-                                     BilinearSteppedOver};
+                                     BilinearSteppedOver, Prefetch};
     return kernels;
 }
 

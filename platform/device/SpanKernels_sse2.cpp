@@ -4,6 +4,8 @@
 
 #include "platform/device/PixelMath.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
 
@@ -169,13 +171,12 @@ void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1
     const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
     const bool tinted = color != 0xFFFFFFFF;
     const bool opaqueTint = (color >> 24) == 255;
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        __m128i a = Load(row0 + i), b = Load(row0 + i + 1), e = Load(row1 + i), d = Load(row1 + i + 1);
+    auto step = [&](uint32_t* dp, const uint32_t* r0p, const uint32_t* r1p) {
+        __m128i a = Load(r0p), b = Load(r0p + 1), e = Load(r1p), d = Load(r1p + 1);
         // Four transparent neighbours give a transparent texel: nothing to draw.
         __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(e, d));
         if (AlphaMask(any, 0) == 0xFFFF)
-            continue;
+            return;
         __m128i l0, l1, r0, r1;
         Vertical(a, e, wt, wb, &l0, &l1);
         Vertical(b, d, wt, wb, &r0, &r1);
@@ -187,24 +188,29 @@ void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1
         // Four opaque neighbours and an opaque tint: the texel is opaque.
         __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(e, d));
         if (opaqueTint && AlphaMask(all, 255) == 0xFFFF) {
-            Store(dst + i, _mm_packus_epi16(s0, s1));
-            continue;
+            Store(dp, _mm_packus_epi16(s0, s1));
+            return;
         }
-        __m128i dv = Load(dst + i);
+        __m128i dv = Load(dp);
         __m128i dl = _mm_unpacklo_epi8(dv, zero), dh = _mm_unpackhi_epi8(dv, zero);
         __m128i a0 = SpreadAlpha(s0), a1 = SpreadAlpha(s1);
         __m128i o0 = Div255(_mm_add_epi16(_mm_mullo_epi16(s0, a0), _mm_mullo_epi16(dl, _mm_sub_epi16(ff, a0))));
         __m128i o1 = Div255(_mm_add_epi16(_mm_mullo_epi16(s1, a1), _mm_mullo_epi16(dh, _mm_sub_epi16(ff, a1))));
-        Store(dst + i, _mm_packus_epi16(o0, o1));
-    }
-    for (; i < count; ++i) {
-        uint32_t s = Bilinear(row0[i], row0[i + 1], row1[i], row1[i + 1], fx, fy);
-        if (tinted)
-            s = Modulate(s, color);
-        dst[i] = BlendSrcOver(dst[i], s);
+        Store(dp, _mm_packus_epi16(o0, o1));
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        step(dst + i, row0 + i, row1 + i);
+    // The last pixels run through the same vector step on padded copies.
+    if (int rest = count - i; rest > 0) {
+        uint32_t d[4] = {}, t0[5] = {}, t1[5] = {};
+        std::memcpy(d, dst + i, static_cast<size_t>(rest) * 4);
+        std::memcpy(t0, row0 + i, static_cast<size_t>(rest + 1) * 4);
+        std::memcpy(t1, row1 + i, static_cast<size_t>(rest + 1) * 4);
+        step(d, t0, t1);
+        std::memcpy(dst + i, d, static_cast<size_t>(rest) * 4);
     }
 }
-
 
 void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
                          uint32_t color, [[maybe_unused]] int32_t width, int count)
@@ -264,12 +270,19 @@ void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* ro
     }
 }
 
+void Prefetch(const void* first, int64_t bytes)
+{
+    const char* p = static_cast<const char*>(first);
+    for (int64_t offset = 0; offset < bytes; offset += 64)
+        _mm_prefetch(p + offset, _MM_HINT_T0);
+}
+
 } // namespace
 
 const SpanKernels& Sse2KernelTable()
 {
     static const SpanKernels kernels{"sse2", SrcOver, Add, ModulateSpan, BilinearFixed, BilinearStepped, BilinearFixedOver,
-                                     BilinearSteppedOver};
+                                     BilinearSteppedOver, Prefetch};
     return kernels;
 }
 
