@@ -118,6 +118,8 @@ uint32_t SampleLinear(const Pipeline& p, const PixelStore& t, int32_t u, int32_t
 // Texel coordinates: 16.16 fixed point in texels.
 int32_t ToTexelFixed(double texels)
 {
+    if (!std::isfinite(texels))
+        return 0;
     double f = std::clamp(texels * 65536.0, -1073741824.0, 1073741824.0);
     return static_cast<int32_t>(std::lrint(f));
 }
@@ -281,7 +283,8 @@ struct TriangleShader {
                 if (!flatColor) {
                     diffuse = 0;
                     for (int k = 0; k < 4; ++k) {
-                        double ch = std::clamp(c[k].At(px, py) * inv, 0.0, 255.0);
+                        double ch = c[k].At(px, py) * inv;
+                        ch = std::isfinite(ch) ? std::clamp(ch, 0.0, 255.0) : 0.0;
                         diffuse |= static_cast<uint32_t>(std::lrint(ch)) << (8 * k);
                     }
                 }

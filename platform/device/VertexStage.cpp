@@ -194,7 +194,9 @@ ScreenVertex Project(const ClipVertex& v, const TransformState& s)
     out.y = (1.0f - v.y * rhw) * 0.5f * s.viewportHeight;
     out.z = v.z * rhw;
     out.rhw = rhw;
-    auto byte = [](float f) { return static_cast<uint32_t>(std::lrint(std::clamp(f, 0.0f, 255.0f))); };
+    auto byte = [](float f) {
+        return std::isfinite(f) ? static_cast<uint32_t>(std::lrint(std::clamp(f, 0.0f, 255.0f))) : 0u;
+    };
     out.diffuse = (byte(v.a) << 24) | (byte(v.r) << 16) | (byte(v.g) << 8) | byte(v.b);
     out.u = v.u;
     out.v = v.v;

@@ -350,3 +350,25 @@ TEST(RasterPaths, ThreadsGiveTheSameFrame)
     }
     EXPECT_EQ(frames[0], frames[1]);
 }
+
+// Vertices that are not numbers or lie far outside draw nothing wrong and
+// read nothing outside the target or the texture.
+TEST_P(RasterRules, BadVerticesAreSafe)
+{
+    DeviceHarness h(16, 16, Fast());
+    h.Clear(0xFF000000);
+    Texture* t = h.MakeTexture(2, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+    h.SetStates(Blend::Alpha, true, true);
+    h.device->SetTexture(0, t);
+    const float nan = std::nanf(""), big = 1e30f;
+    std::vector<QuadVertex> v;
+    AppendRect(v, nan, 0, 8, 8, 0xFFFFFFFF);
+    AppendRect(v, 0, 0, 8, 8, 0xFFFFFFFF, 0.5f, nan, 0, 1, nan);
+    AppendRect(v, -big, -big, big, big, 0xFFFFFFFF, 0.5f, 0, 0, 1e9f, -1e9f);
+    AppendRect(v, 2, 2, 2, 9, 0xFFFFFFFF); // no area
+    ASSERT_EQ(h.DrawQuads(v), kDeviceOk);
+    h.device->SetTexture(0, nullptr);
+    t->Release();
+    const auto& f = h.Frame();
+    EXPECT_EQ(f.size(), 256u);
+}
