@@ -517,7 +517,7 @@ struct RowSampler {
                     return r0 + x;
                 k.bilinearFixed(scratch + head, r0 + x, r1 + x, fx, fy, tail - head);
             } else {
-                k.bilinearStepped(scratch + head, r0, r1, t, du, fy, tail - head);
+                k.bilinearStepped(scratch + head, r0, r1, t, du, fy, static_cast<int32_t>(tex.width), tail - head);
             }
         }
         return scratch;
@@ -592,8 +592,10 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
     std::fill(std::begin(zs), std::end(zs), z);
     // Rows of the target are a page apart, where the processor's own
     // prefetching stops: ask for the rows a few ahead.
+    // Wide spans stream well without help.
+    constexpr int64_t kPrefetchWidest = 128;
     auto prefetch = [&](int64_t row) {
-        if (row < r1)
+        if (row < r1 && c1 - c0 <= kPrefetchWidest)
             k.prefetch(t.color->Row(static_cast<uint32_t>(row)) + c0 * 4, (c1 - c0) * 4);
     };
     constexpr int64_t kPrefetchRows = 6;

@@ -37,7 +37,7 @@ static void PlainBilinearFixed(uint32_t* dst, const uint32_t* row0, const uint32
 }
 
 static void PlainBilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
-                                 uint32_t fy, int count)
+                                 uint32_t fy, int32_t, int count)
 {
     for (int i = 0; i < count; ++i, t += dt) {
         int32_t x = t >> 16;

@@ -18,9 +18,10 @@ struct SpanKernels {
     void (*bilinearFixed)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
                           int count);
     // Bilinear texels along a stepped coordinate t (16.16, half a texel already
-    // taken off); every texel t >> 16 and the one after it lie inside the rows.
+    // taken off); every texel t >> 16 and the one after it lie inside the rows,
+    // which hold width texels.
     void (*bilinearStepped)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
-                            uint32_t fy, int count);
+                            uint32_t fy, int32_t width, int count);
     // bilinearFixed, modulate by colour, then source-over onto dst, in one pass.
     void (*bilinearFixedOver)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
                               uint32_t color, int count);

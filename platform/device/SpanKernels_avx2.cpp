@@ -129,7 +129,7 @@ void BilinearFixed(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, ui
 }
 
 void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                     int count)
+                     [[maybe_unused]] int32_t width, int count)
 {
     const __m256i wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
     const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
@@ -143,8 +143,23 @@ void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, 
         __m256i x = _mm256_srai_epi32(tk, 16), x1 = _mm256_add_epi32(x, one);
         __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask);
         __m256i w = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(_mm256_set1_epi32(kBilinearOne), fx));
-        __m256i a = _mm256_i32gather_epi32(r0, x, 4), b = _mm256_i32gather_epi32(r0, x1, 4);
-        __m256i c = _mm256_i32gather_epi32(r1, x, 4), d = _mm256_i32gather_epi32(r1, x1, 4);
+        __m256i a, b, c, d;
+        int32_t x0 = (t + i * dt) >> 16, x7 = (t + (i + 7) * dt) >> 16;
+        if (dt > 0 && x7 - x0 <= 6 && x0 + 8 <= width) {
+            // Magnified: the eight pixels read from eight neighbouring texels.
+            __m256i rel = _mm256_sub_epi32(x, _mm256_set1_epi32(x0)), rel1 = _mm256_add_epi32(rel, one);
+            __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + x0));
+            __m256i bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + x0));
+            a = _mm256_permutevar8x32_epi32(top, rel);
+            b = _mm256_permutevar8x32_epi32(top, rel1);
+            c = _mm256_permutevar8x32_epi32(bottom, rel);
+            d = _mm256_permutevar8x32_epi32(bottom, rel1);
+        } else {
+            a = _mm256_i32gather_epi32(r0, x, 4);
+            b = _mm256_i32gather_epi32(r0, x1, 4);
+            c = _mm256_i32gather_epi32(r1, x, 4);
+            d = _mm256_i32gather_epi32(r1, x1, 4);
+        }
         __m256i l0, l1, q0, q1;
         Vertical(a, c, wt, wb, &l0, &l1);
         Vertical(b, d, wt, wb, &q0, &q1);

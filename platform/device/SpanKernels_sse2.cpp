@@ -128,7 +128,7 @@ void BilinearFixed(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, ui
 }
 
 void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                     int count)
+                     [[maybe_unused]] int32_t width, int count)
 {
     const __m128i wt = _mm_set1_epi16(static_cast<short>(kBilinearOne - fy));
     const __m128i wb = _mm_set1_epi16(static_cast<short>(fy));

@@ -110,8 +110,9 @@ TEST(SpanKernels, SimdSetsMatchThePlainSetBitForBit)
             int32_t dt = 0x4000 + static_cast<int32_t>(rng() % 0x2C000);
             int32_t t = static_cast<int32_t>(rng() % 0x10000);
             a = dst, b = dst;
-            plain.bilinearStepped(a.data(), row0.data(), row1.data(), t, dt, fy, count);
-            simd->bilinearStepped(b.data(), row0.data(), row1.data(), t, dt, fy, count);
+            int32_t rowWidth = static_cast<int32_t>(row0.size());
+            plain.bilinearStepped(a.data(), row0.data(), row1.data(), t, dt, fy, rowWidth, count);
+            simd->bilinearStepped(b.data(), row0.data(), row1.data(), t, dt, fy, rowWidth, count);
             ASSERT_EQ(a, b) << "bilinear stepped, count " << count;
             for (uint32_t tint : {color, color | 0xFF000000u, 0xFFFFFFFFu}) {
                 a = dst, b = dst;
