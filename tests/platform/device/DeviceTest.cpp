@@ -416,3 +416,55 @@ TEST(DeviceLifetime, ObjectsMayOutliveTheDevice)
     back->Release();
     t->Release();
 }
+
+// A reset forgets the device's bindings: an object the caller has let go,
+// still bound, does not block it; one the caller holds does.
+TEST(DeviceLoss, ResetCountsOnlyObjectsTheCallerHolds)
+{
+    DeviceHarness h;
+    Texture* t = nullptr;
+    ASSERT_EQ(h.device->CreateTexture(8, 8, 1, kUsageDynamic, PixelFormat::A8R8G8B8, MemoryPool::Default, &t),
+              kDeviceOk);
+    h.device->SetTexture(0, t);
+    EXPECT_EQ(h.device->Reset(&h.params), kErrInvalidCall);
+    h.device->SetTexture(0, t);
+    t->Release();
+    EXPECT_EQ(h.device->Reset(&h.params), kDeviceOk);
+}
+
+// A triangle through the near plane is clipped, not dropped or wrapped.
+TEST(FixedFunction, TriangleCrossingTheNearPlaneIsClipped)
+{
+    DeviceHarness h(32, 32);
+    struct V {
+        float x, y, z;
+        uint32_t diffuse;
+    };
+    V tri[3] = {{-2, -2, -1, 0xFFFF0000}, {0, 2, 6, 0xFFFF0000}, {2, -2, 6, 0xFFFF0000}};
+    VertexBuffer* vb = nullptr;
+    ASSERT_EQ(h.device->CreateVertexBuffer(sizeof tri, 0, kFvfXyz | kFvfDiffuse, MemoryPool::Managed, &vb), kDeviceOk);
+    uint8_t* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), kDeviceOk);
+    std::memcpy(data, tri, sizeof tri);
+    vb->Unlock();
+    Matrix4 proj;
+    proj.m[2][2] = 1500.0f / 1499.0f;
+    proj.m[2][3] = 1;
+    proj.m[3][2] = -1500.0f / 1499.0f;
+    proj.m[3][3] = 0;
+    h.device->SetTransform(TransformType::Projection, &proj);
+    h.SetStates(Blend::None, false);
+    h.device->SetVertexShader(kFvfXyz | kFvfDiffuse);
+    h.device->SetStreamSource(0, vb, 16);
+    h.Clear(0xFF000000);
+    h.device->BeginScene();
+    EXPECT_EQ(h.device->DrawPrimitive(PrimitiveType::TriangleList, 0, 1), kDeviceOk);
+    h.device->EndScene();
+    vb->Release();
+    const auto& f = h.Frame();
+    size_t red = 0;
+    for (uint32_t p : f)
+        red += p == 0xFFFF0000u;
+    EXPECT_GT(red, 0u);
+    EXPECT_LT(red, f.size());
+}
