@@ -1,0 +1,109 @@
+#include "platform/device/SpanKernels.h"
+
+#include "platform/device/PixelMath.h"
+
+namespace platform::raster {
+
+static void PlainSrcOver(uint32_t* dst, const uint32_t* src, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        uint32_t s = src[i];
+        uint32_t a = s >> 24;
+        if (a == 255)
+            dst[i] = s;
+        else if (a != 0)
+            dst[i] = BlendSrcOver(dst[i], s);
+    }
+}
+
+static void PlainAdd(uint32_t* dst, const uint32_t* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (src[i] >> 24)
+            dst[i] = BlendAdd(dst[i], src[i]);
+}
+
+static void PlainModulate(uint32_t* dst, const uint32_t* src, uint32_t color, int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = Modulate(src[i], color);
+}
+
+static void PlainBilinearFixed(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                               int count)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = Bilinear(row0[i], row0[i + 1], row1[i], row1[i + 1], fx, fy);
+}
+
+static void PlainBilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
+                                 uint32_t fy, int32_t, int count)
+{
+    for (int i = 0; i < count; ++i, t += dt) {
+        int32_t x = t >> 16;
+        dst[i] = Bilinear(row0[x], row0[x + 1], row1[x], row1[x + 1], BilinearFraction(t), fy);
+    }
+}
+
+static void PlainBilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx,
+                                   uint32_t fy, uint32_t color, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        uint32_t s = Bilinear(row0[i], row0[i + 1], row1[i], row1[i + 1], fx, fy);
+        if (color != 0xFFFFFFFF)
+            s = Modulate(s, color);
+        dst[i] = BlendSrcOver(dst[i], s);
+    }
+}
+
+static void PlainBilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
+                                     uint32_t fy, uint32_t color, int32_t, int count)
+{
+    for (int i = 0; i < count; ++i, t += dt) {
+        int32_t x = t >> 16;
+        uint32_t s = Bilinear(row0[x], row0[x + 1], row1[x], row1[x + 1], BilinearFraction(t), fy);
+        if (color != 0xFFFFFFFF)
+            s = Modulate(s, color);
+        dst[i] = BlendSrcOver(dst[i], s);
+    }
+}
+
+static void PlainPrefetch(const void* first, int64_t bytes)
+{
+    const char* p = static_cast<const char*>(first);
+    for (int64_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(p + offset, 0, 3);
+}
+
+const SpanKernels& PlainKernels()
+{
+    static const SpanKernels kernels{"plain", PlainSrcOver, PlainAdd, PlainModulate, PlainBilinearFixed,
+                                     PlainBilinearStepped, PlainBilinearFixedOver,
+                                     PlainBilinearSteppedOver, PlainPrefetch};
+    return kernels;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+const SpanKernels& Sse2KernelTable();
+const SpanKernels& Avx2KernelTable();
+
+const SpanKernels* Sse2Kernels() { return __builtin_cpu_supports("sse2") ? &Sse2KernelTable() : nullptr; }
+const SpanKernels* Avx2Kernels() { return __builtin_cpu_supports("avx2") ? &Avx2KernelTable() : nullptr; }
+#else
+const SpanKernels* Sse2Kernels() { return nullptr; }
+const SpanKernels* Avx2Kernels() { return nullptr; }
+#endif
+
+const SpanKernels& BestKernels()
+{
+    static const SpanKernels* best = [] {
+        if (const SpanKernels* k = Avx2Kernels())
+            return k;
+        if (const SpanKernels* k = Sse2Kernels())
+            return k;
+        return &PlainKernels();
+    }();
+    return *best;
+}
+
+} // namespace platform::raster

@@ -1,0 +1,43 @@
+#pragma once
+// The inner loops of the rasterizer over one span of 32-bit A8R8G8B8 pixels.
+// Each set (plain, SSE2, AVX2) gives the same bytes for the same input; the
+// plain set is the reference the others are tested against.
+#include <cstdint>
+
+namespace platform::raster {
+
+struct SpanKernels {
+    const char* name;
+    // dst[i] = source-over of src[i] onto dst[i].
+    void (*blendSrcOver)(uint32_t* dst, const uint32_t* src, int count);
+    // dst[i] = additive blend of src[i] onto dst[i].
+    void (*blendAdd)(uint32_t* dst, const uint32_t* src, int count);
+    // dst[i] = src[i] modulated by a constant colour (dst may be src).
+    void (*modulate)(uint32_t* dst, const uint32_t* src, uint32_t color, int count);
+    // Bilinear texels at a constant fraction: pixel i from row0/row1 texels i and i + 1.
+    void (*bilinearFixed)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                          int count);
+    // Bilinear texels along a stepped coordinate t (16.16, half a texel already
+    // taken off); every texel t >> 16 and the one after it lie inside the rows,
+    // which hold width texels.
+    void (*bilinearStepped)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
+                            uint32_t fy, int32_t width, int count);
+    // bilinearFixed, modulate by colour, then source-over onto dst, in one pass.
+    void (*bilinearFixedOver)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                              uint32_t color, int count);
+    // bilinearStepped, modulate by colour, then source-over onto dst, in one
+    // pass; the rows hold width texels.
+    void (*bilinearSteppedOver)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
+                                uint32_t fy, uint32_t color, int32_t width, int count);
+    // Asks for the cache lines of bytes at first (rows a few ahead of the drawing).
+    void (*prefetch)(const void* first, int64_t bytes);
+};
+
+const SpanKernels& PlainKernels();
+// Null when the processor lacks the instruction set.
+const SpanKernels* Sse2Kernels();
+const SpanKernels* Avx2Kernels();
+// The fastest set this processor runs.
+const SpanKernels& BestKernels();
+
+} // namespace platform::raster

@@ -1,0 +1,133 @@
+#include "platform/device/PixelMath.h"
+#include "platform/device/SpanKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+using namespace platform::raster;
+
+TEST(PixelMath, Div255RoundsToNearestOverTheWholeRange)
+{
+    for (uint32_t x = 0; x <= 65535; ++x)
+        ASSERT_EQ(Div255(x), (x + 127) / 255) << x;
+}
+
+TEST(PixelMath, BilinearAtWholeTexelsReturnsTheTexel)
+{
+    EXPECT_EQ(Bilinear(0x80FF4010, 1, 2, 3, 0, 0), 0x80FF4010u);
+    EXPECT_EQ(BilinearFraction(0x00010000 - 0x8000 + 0x8000), 0u);
+}
+
+namespace {
+
+// Texels with many fully transparent and fully opaque pixels, as sprites have.
+uint32_t RandomPixel(std::mt19937& rng)
+{
+    uint32_t v = rng();
+    switch (rng() % 4) {
+    case 0: return v & 0x00FFFFFF;
+    case 1: return v | 0xFF000000;
+    default: return v;
+    }
+}
+
+std::vector<const SpanKernels*> SimdSets()
+{
+    std::vector<const SpanKernels*> sets;
+    if (const SpanKernels* k = Sse2Kernels())
+        sets.push_back(k);
+    if (const SpanKernels* k = Avx2Kernels())
+        sets.push_back(k);
+    return sets;
+}
+
+} // namespace
+
+// Every SIMD kernel gives the plain kernel's bytes, for every length and
+// offset (so both the vector body and the tail run).
+TEST(SpanKernels, SimdSetsMatchThePlainSetBitForBit)
+{
+    const SpanKernels& plain = PlainKernels();
+    std::mt19937 rng(1234);
+    auto sets = SimdSets();
+    if (sets.empty())
+        GTEST_SKIP() << "no SIMD set on this processor";
+    constexpr int kMax = 70;
+    for (const SpanKernels* simd : sets) {
+        SCOPED_TRACE(simd->name);
+        for (int round = 0; round < 300; ++round) {
+            int count = static_cast<int>(rng() % kMax);
+            std::vector<uint32_t> src(kMax + 2), row0(kMax * 4 + 2), row1(kMax * 4 + 2), dst(kMax);
+            for (auto& p : src)
+                p = RandomPixel(rng);
+            for (auto& p : row0)
+                p = RandomPixel(rng);
+            for (auto& p : row1)
+                p = RandomPixel(rng);
+            for (auto& p : dst)
+                p = rng();
+            uint32_t color = rng();
+            // Whole-texel weights (0) take their own branches: give them rounds of their own.
+            uint32_t fx = round % 8 == 0 ? 0 : rng() % kBilinearOne, fy = round % 8 == 1 ? 0 : rng() % kBilinearOne;
+
+            auto a = dst, b = dst;
+            plain.blendSrcOver(a.data(), src.data(), count);
+            simd->blendSrcOver(b.data(), src.data(), count);
+            ASSERT_EQ(a, b) << "source over, count " << count;
+
+            a = dst, b = dst;
+            plain.blendAdd(a.data(), src.data(), count);
+            simd->blendAdd(b.data(), src.data(), count);
+            ASSERT_EQ(a, b) << "additive, count " << count;
+
+            a = dst, b = dst;
+            plain.modulate(a.data(), src.data(), color, count);
+            simd->modulate(b.data(), src.data(), color, count);
+            ASSERT_EQ(a, b) << "modulate, count " << count;
+
+            a = dst, b = dst;
+            plain.bilinearFixed(a.data(), row0.data(), row1.data(), fx, fy, count);
+            simd->bilinearFixed(b.data(), row0.data(), row1.data(), fx, fy, count);
+            ASSERT_EQ(a, b) << "bilinear fixed, count " << count;
+
+            a = dst, b = dst;
+            plain.bilinearFixedOver(a.data(), row0.data(), row1.data(), fx, fy, color, count);
+            simd->bilinearFixedOver(b.data(), row0.data(), row1.data(), fx, fy, color, count);
+            ASSERT_EQ(a, b) << "bilinear fixed over, count " << count;
+            uint32_t opaque = color | 0xFF000000u;
+            a = dst, b = dst;
+            plain.bilinearFixedOver(a.data(), row0.data(), row1.data(), fx, fy, opaque, count);
+            simd->bilinearFixedOver(b.data(), row0.data(), row1.data(), fx, fy, opaque, count);
+            ASSERT_EQ(a, b) << "bilinear fixed over, opaque tint, count " << count;
+            a = dst, b = dst;
+            plain.bilinearFixedOver(a.data(), row0.data(), row1.data(), fx, fy, 0xFFFFFFFF, count);
+            simd->bilinearFixedOver(b.data(), row0.data(), row1.data(), fx, fy, 0xFFFFFFFF, count);
+            ASSERT_EQ(a, b) << "bilinear fixed over, white, count " << count;
+
+            // Steps from a quarter texel to three texels per pixel, all inside the rows.
+            int32_t dt = 0x4000 + static_cast<int32_t>(rng() % 0x2C000);
+            int32_t t = static_cast<int32_t>(rng() % 0x10000);
+            a = dst, b = dst;
+            int32_t rowWidth = static_cast<int32_t>(row0.size());
+            plain.bilinearStepped(a.data(), row0.data(), row1.data(), t, dt, fy, rowWidth, count);
+            simd->bilinearStepped(b.data(), row0.data(), row1.data(), t, dt, fy, rowWidth, count);
+            ASSERT_EQ(a, b) << "bilinear stepped, count " << count;
+            for (uint32_t tint : {color, color | 0xFF000000u, 0xFFFFFFFFu}) {
+                a = dst, b = dst;
+                int32_t width = static_cast<int32_t>(row0.size());
+                plain.bilinearSteppedOver(a.data(), row0.data(), row1.data(), t, dt, fy, tint, width, count);
+                simd->bilinearSteppedOver(b.data(), row0.data(), row1.data(), t, dt, fy, tint, width, count);
+                ASSERT_EQ(a, b) << "bilinear stepped over, count " << count;
+            }
+        }
+    }
+}
+
+TEST(SpanKernels, BestSetIsOneOfTheKnownSets)
+{
+    const SpanKernels& best = BestKernels();
+    std::string name = best.name;
+    EXPECT_TRUE(name == "plain" || name == "sse2" || name == "avx2") << name;
+}
