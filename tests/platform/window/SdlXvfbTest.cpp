@@ -1,7 +1,10 @@
 // The SDL backend on a real X server: Xvfb, started here on a free display.
 #include "platform/Clock.h"
 #include "platform/window/Keys.h"
+#include "platform/device/SoftwareDevice.h"
+#include "platform/device/WindowPresenter.h"
 #include "platform/window/sdl/SdlWindowSystem.h"
+#include "tests/platform/device/DeviceTestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -142,6 +145,35 @@ protected:
     WindowHandle window = 0;
     std::vector<Message> got;
 };
+
+TEST_F(SdlOnXvfb, TheDevicesBackBufferReachesTheWindow) {
+    ASSERT_TRUE(system->ShowWindow(window, SW_SHOW));
+    Settle();
+    devtest::DeviceHarness device(1024, 768);
+    device.factory.SetPresenter(MakeWindowPresenter(*system, window));
+    std::vector<devtest::QuadVertex> quads;
+    devtest::AppendRect(quads, 100, 100, 300, 200, 0xFF20C040);
+    devtest::AppendRect(quads, 600, 400, 1000, 760, 0xFFE01010);
+    std::vector<uint32_t> shown;
+    int sw = 0, sh = 0;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler x11Image; // as below: libX11's window-surface image
+#endif
+        device.Clear(0xFF102030);
+        ASSERT_EQ(device.DrawQuads(quads), kDeviceOk);
+        const std::vector<uint32_t> back = device.Frame();
+        ASSERT_TRUE(system->ReadPresentedFrame(window, shown, sw, sh));
+        ASSERT_EQ(sw, 1024);
+        ASSERT_EQ(sh, 768);
+        ASSERT_EQ(back.size(), shown.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < back.size(); ++i)
+            if ((shown[i] & 0xFFFFFF) != (back[i] & 0xFFFFFF)) ++differing;
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(back[150 * 1024 + 150] & 0xFFFFFF, 0x20C040u);
+    }
+}
 
 TEST_F(SdlOnXvfb, WindowShowsThePresentedFrameAndTakesInputInOrder) {
     ASSERT_TRUE(system->ShowWindow(window, SW_SHOW));
