@@ -8,6 +8,7 @@
 #include "engine/core/ResourceStrings.h"
 #include "engine/core/RuntimeHandlers.h"
 #include "engine/core/StringUtil.h"
+#include "engine/core/console/Console.h"
 #include "engine/core/files/FSCompressedSource.h"
 #include "engine/core/files/FSLooseFiles.h"
 #include "engine/core/files/FileManager.h"
@@ -114,6 +115,15 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
         return false;
     }
 
+    // Step 22: the console (the user interface will own it); log lines also
+    // become its output lines.
+    m_console = std::make_unique<Console>(nullptr);
+    m_logger->SetLineSink([console = m_console.get()](const WString& line) { console->Print(line); });
+
+    // Step 23: the console commands of the script manager and the logger.
+    m_luaMgr->RegisterConsoleCommands(*m_console);
+    m_logger->RegisterConsoleCommands(*m_console);
+
     // Step 33: the frame timer.
     m_frameTimer = std::make_unique<FrameTimer>();
     m_frameTimer->Init();
@@ -202,12 +212,15 @@ void EngineManager::Step(bool render) {
 }
 
 void EngineManager::RunConsoleQueue() {
+    // The lines are taken under the lock and run outside it, so a command
+    // that queues another line (for the next step) cannot deadlock.
     std::vector<WString> lines;
     {
         std::lock_guard lock(m_consoleQueueLock);
         lines.swap(m_consoleQueue);
     }
-    // The console executes these once it exists.
+    if (!m_console) return;
+    for (const WString& line : lines) m_console->Execute(line);
 }
 
 void EngineManager::QueueConsoleCommand(const WString& line) {
@@ -261,6 +274,9 @@ void EngineManager::Shutdown() {
         m_stringTable->Translations().clear();
     }
     m_stringTable.reset();
+    // The console before the handlers it calls.
+    if (m_logger) m_logger->SetLineSink(nullptr);
+    m_console.reset();
     m_luaMgr.reset();
     m_frameTimer.reset();
     m_frameTimers.reset();

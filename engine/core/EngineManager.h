@@ -26,6 +26,7 @@ class Logger;
 class XmlDocumentCache;
 class FileManager;
 class LuaMgr2;
+class Console;
 class StorageRoot;
 class StringTable;
 class XmlNode;
@@ -66,6 +67,8 @@ public:
     ResourceManager* GetResourceManager() const { return m_resourceManager.get(); }
     StorageRoot* GetStorageRoot() const { return m_storageRoot.get(); }
     StringTable* GetStringTable() const { return m_stringTable.get(); }
+    // Held here until the user interface that owns it exists.
+    Console* GetConsole() const { return m_console.get(); }
 
     bool IsInitialised() const { return m_initialised; }
     bool IsInSplash() const { return m_inSplash; }
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<XmlDocumentCache> m_xmlCache;
     std::unique_ptr<FileManager> m_fileManager;
     std::unique_ptr<LuaMgr2> m_luaMgr;
+    std::unique_ptr<Console> m_console;
     std::unique_ptr<FrameTimer> m_frameTimer;
     std::unique_ptr<ResourceManager> m_resourceManager;
     std::unique_ptr<FrameTimers> m_frameTimers;

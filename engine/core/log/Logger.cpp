@@ -1,6 +1,7 @@
 #include "engine/core/log/Logger.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/console/Console.h"
 
 #include <cstdio>
 
@@ -57,12 +58,12 @@ const std::vector<Logger::ConsoleCommand>& Logger::ConsoleCommands() {
     return commands;
 }
 
-void Logger::RegisterConsoleCommands(const CommandRegistrar& registerFunction) {
-    if (!registerFunction) return;
-    for (const ConsoleCommand& command : ConsoleCommands()) registerFunction(command.name, command.parameterCount);
+void Logger::RegisterConsoleCommands(Console& console) {
+    for (const ConsoleCommand& command : ConsoleCommands())
+        console.RegisterFunction(command.name, command.parameterCount, this);
 }
 
-void Logger::OnConsoleCommand(const std::vector<WString>& tokens) {
+void Logger::OnConsoleCommand(const std::vector<WString>& tokens, const InstanceHandle&) {
     if (tokens.empty()) return;
     const WString& command = tokens[0];
     const WString argument = tokens.size() > 1 ? tokens[1] : WString();

@@ -5,6 +5,7 @@
 // text (ignoring case); they go to standard error and the console's output.
 #include "engine/core/Singleton.h"
 #include "engine/core/WString.h"
+#include "engine/core/console/IConsoleHandler.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,32 +14,29 @@
 
 namespace TolvEngine {
 
-class Logger : public Singleton<Logger> {
+class Console;
+
+class Logger : public Singleton<Logger>, public IConsoleHandler {
 public:
     struct ConsoleCommand {
         const char16_t* name;
         int parameterCount;
     };
-    // Registers one command with the console (name, parameter count).
-    using CommandRegistrar = std::function<void(const WString& name, int parameterCount)>;
     // Receives each line that passes (the console's output buffer).
     using LineSink = std::function<void(const WString& line)>;
 
-    // Not polymorphic yet: Singleton's constructor casts this to Logger before
-    // Logger is built, which the sanitizer refuses for a class with a vtable.
-    // The console's handler interface comes with the console.
     Logger();
-    ~Logger();
+    ~Logger() override;
 
     // The channel's bit (names ignore case); 0 for an unknown name.
     static uint32_t ChannelBit(WStringView channel);
     static const std::vector<ConsoleCommand>& ConsoleCommands();
 
     // "log.enable", "log.enableall", "log.disable", "log.disableall",
-    // "log.filteron", "log.filteroff" with the registrar the console gives.
-    void RegisterConsoleCommands(const CommandRegistrar& registerFunction);
+    // "log.filteron", "log.filteroff", handled by this logger.
+    void RegisterConsoleCommands(Console& console);
     // tokens[0] is the command, tokens[1] its argument.
-    void OnConsoleCommand(const std::vector<WString>& tokens);
+    void OnConsoleCommand(const std::vector<WString>& tokens, const InstanceHandle& instance) override;
 
     uint32_t GetChannelMask() const { return m_channelMask; }
     const WString& GetFilter() const { return m_filter; }

@@ -1,6 +1,7 @@
 #include "engine/core/lua/LuaMgr2.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/console/Console.h"
 #include "engine/core/files/FileManager.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/ScriptPreprocessor.h"
@@ -153,7 +154,12 @@ bool LuaMgr2::RunScriptFolder(const WString& folder) {
     return all;
 }
 
-void LuaMgr2::OnConsoleCommand(const std::vector<WString>& tokens) {
+void LuaMgr2::RegisterConsoleCommands(Console& console) {
+    console.RegisterFunction(u"lua.dofile", 1, this);
+    console.RegisterFunction(u"lua.dostring", 1, this);
+}
+
+void LuaMgr2::OnConsoleCommand(const std::vector<WString>& tokens, const InstanceHandle&) {
     if (tokens.size() < 2) return;
     if (tokens[0] == u"lua.dofile") RunScript(tokens[1]);
     else if (tokens[0] == u"lua.dostring") RunString(tokens[1]);

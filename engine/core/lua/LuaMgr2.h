@@ -4,6 +4,7 @@
 // text (preprocessed first), and runs them protected.
 #include "engine/core/Singleton.h"
 #include "engine/core/WString.h"
+#include "engine/core/console/IConsoleHandler.h"
 #include "engine/core/script/LuaMgr2Object.h"
 
 #include <vector>
@@ -12,10 +13,12 @@ struct lua_State;
 
 namespace TolvEngine {
 
-class LuaMgr2 : public Singleton<LuaMgr2> {
+class Console;
+
+class LuaMgr2 : public Singleton<LuaMgr2>, public IConsoleHandler {
 public:
     LuaMgr2() = default;
-    ~LuaMgr2();
+    ~LuaMgr2() override;
 
     // Creates the state and registers the engine's natives.
     bool Init();
@@ -32,8 +35,10 @@ public:
     // failed; true only when all of them succeeded.
     bool RunScriptFolder(const WString& folder);
 
+    // "lua.dofile" and "lua.dostring", one parameter each, handled by this object.
+    void RegisterConsoleCommands(Console& console);
     // "lua.dofile" name / "lua.dostring" text; results are ignored.
-    void OnConsoleCommand(const std::vector<WString>& tokens);
+    void OnConsoleCommand(const std::vector<WString>& tokens, const InstanceHandle& instance) override;
 
     // The class-declaration macros handed to the preprocessor by Init.
     static const char* const kClassPreamble;

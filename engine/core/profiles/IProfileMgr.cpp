@@ -27,6 +27,8 @@ IProfileMgr::IProfileMgr(const WString& fileName, uint8_t selectOnFailure, uint3
 
 IProfileMgr::~IProfileMgr() = default;
 
+void IProfileMgr::OnConsoleCommand(const std::vector<WString>&, const InstanceHandle&) {}
+
 StorageRoot* IProfileMgr::Storage() const {
     if (m_storage) return m_storage;
     const EngineManager* engine = EngineManager::GetInstance();

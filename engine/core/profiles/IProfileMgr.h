@@ -3,6 +3,7 @@
 // kept in one enciphered file in the saved-games folder and written whole
 // whenever the set of profiles changes or the game asks.
 #include "engine/core/Singleton.h"
+#include "engine/core/console/IConsoleHandler.h"
 #include "engine/core/profiles/IProfile.h"
 #include "engine/core/xml/SerialXMLClass.h"
 
@@ -14,7 +15,7 @@ namespace TolvEngine {
 class IProfileHost;
 class StorageRoot;
 
-class IProfileMgr : public Singleton<IProfileMgr>, public SerialXMLClass {
+class IProfileMgr : public Singleton<IProfileMgr>, public IConsoleHandler, public SerialXMLClass {
 public:
     using ProfileList = std::vector<std::unique_ptr<IProfile>>;
     using InfoList = std::vector<std::unique_ptr<SerialXMLClass>>;
@@ -25,6 +26,8 @@ public:
     ~IProfileMgr() override;
 
     void Load();
+    // The store takes no console commands.
+    void OnConsoleCommand(const std::vector<WString>& tokens, const InstanceHandle& instance) override;
     // The file operations; the node is not used. A file that cannot be read,
     // or of another version, is kept aside (name + ".bad-N") before any save
     // could replace it.

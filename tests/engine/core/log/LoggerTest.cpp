@@ -1,6 +1,7 @@
 #include "engine/core/log/Logger.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/console/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using Tokens = std::vector<WString>;
 class LoggerTest : public ::testing::Test {
 protected:
     void Run(const std::vector<Tokens>& lines) {
-        for (const Tokens& tokens : lines) m_logger.OnConsoleCommand(tokens);
+        for (const Tokens& tokens : lines) m_logger.OnConsoleCommand(tokens, InstanceHandle());
     }
     Logger m_logger;
 };
@@ -58,13 +59,32 @@ TEST_F(LoggerTest, FilterCommands) {
 }
 
 TEST_F(LoggerTest, RegistersItsCommands) {
+    Console console(nullptr);
+    m_logger.RegisterConsoleCommands(console);
     std::vector<std::pair<WString, int>> registered;
-    m_logger.RegisterConsoleCommands([&](const WString& name, int count) { registered.emplace_back(name, count); });
+    for (const auto& [name, f] : console.GetRootNamespace().children.at(u"log")->functions) {
+        EXPECT_EQ(f.handler, &m_logger);
+        registered.emplace_back(u"log." + name, f.parameterCount);
+    }
     const std::vector<std::pair<WString, int>> expected = {
-        {u"log.enable", 1},   {u"log.enableall", 0}, {u"log.disable", 1},
-        {u"log.disableall", 0}, {u"log.filteron", 1}, {u"log.filteroff", 0},
+        {u"log.disable", 1},  {u"log.disableall", 0}, {u"log.enable", 1},
+        {u"log.enableall", 0}, {u"log.filteroff", 0}, {u"log.filteron", 1},
     };
     EXPECT_EQ(registered, expected);
+}
+
+TEST_F(LoggerTest, ConsoleLinesReachTheLogger) {
+    Console console(nullptr);
+    m_logger.RegisterConsoleCommands(console);
+    console.Execute(u"log.filteron two  words");
+    EXPECT_EQ(m_logger.GetFilter(), u"two  words");
+    console.Execute(u"log.disableall");
+    console.Execute(u"log.enable LUA");
+    EXPECT_EQ(m_logger.GetChannelMask(), 0x8000u);
+    // Without its argument the command never reaches the logger.
+    console.Execute(u"log.filteron");
+    EXPECT_EQ(m_logger.GetFilter(), u"two  words");
+    EXPECT_EQ(console.GetOutput().back(), u"Invalid Param Count - Function \"log.filteron\" uses 1 parameters");
 }
 
 TEST_F(LoggerTest, LogLinesPassMaskAndFilter) {

@@ -216,12 +216,12 @@ TEST_F(LuaMgr2Test, AFailingCallFromTheEngineLeavesTheStack) {
 
 TEST_F(LuaMgr2Test, ConsoleCommandsRunFilesAndText) {
     memory_[u"script\\tools\\dev.luc"] = "dev = 'loaded'";
-    lua_.OnConsoleCommand({u"lua.dofile", u"tools/dev.lua"});
+    lua_.OnConsoleCommand({u"lua.dofile", u"tools/dev.lua"}, InstanceHandle());
     EXPECT_EQ(GlobalString("dev"), "loaded");
-    lua_.OnConsoleCommand({u"lua.dostring", u"sum = 1 + INSTANCE_EFFECT"});
+    lua_.OnConsoleCommand({u"lua.dostring", u"sum = 1 + INSTANCE_EFFECT"}, InstanceHandle());
     EXPECT_EQ(GlobalString("sum"), "4");
-    lua_.OnConsoleCommand({u"lua.other", u"sum = 0"});
-    lua_.OnConsoleCommand({u"lua.dostring"});
+    lua_.OnConsoleCommand({u"lua.other", u"sum = 0"}, InstanceHandle());
+    lua_.OnConsoleCommand({u"lua.dostring"}, InstanceHandle());
     EXPECT_EQ(GlobalString("sum"), "4");
 }
 

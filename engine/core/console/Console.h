@@ -1,0 +1,87 @@
+#pragma once
+// The developer console: dotted command names ("lua.dofile", "log.enable")
+// registered by any subsystem, an executor for typed lines, and the output
+// lines it prints. A line that begins with "/" runs as script text.
+//
+// The console belongs to the user interface. Until the scene tree exists it
+// has no root movie of its own (so it is never visible), draws nothing, and
+// finds no instance for instance commands ("path.function").
+#include "engine/core/WString.h"
+#include "engine/core/console/IConsoleHandler.h"
+#include "engine/scene/InstanceHandle.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace TolvEngine {
+
+class UserInterface;
+
+class Console : public IConsoleHandler {
+public:
+    struct Function {
+        WString name;
+        int parameterCount = 0;
+        IConsoleHandler* handler = nullptr;
+        uint8_t flags = 0;
+    };
+    // Names are compared exactly (case-sensitive); maps keep them in name order.
+    struct Namespace {
+        WString name;
+        std::map<WString, std::unique_ptr<Namespace>> children;
+        std::map<WString, Function> functions;
+    };
+    // A command addressed to a scene instance by its path.
+    struct InstanceFunction {
+        WString name;
+        int parameterCount = 0;
+        IConsoleHandler* handler = nullptr;
+        bool moviesOnly = false;
+    };
+
+    // Registers the built-ins "exit", "echo" and "?".
+    explicit Console(UserInterface* owner);
+    ~Console() override;
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // False for an empty name or segment, a null handler, or a name already
+    // taken (the first registration stays). A negative count counts as 0.
+    bool RegisterFunction(const WString& name, int parameterCount, IConsoleHandler* handler);
+    // Namespaces stay, even when emptied.
+    void UnregisterFunction(const WString& name);
+    void Execute(const WString& line);
+    // The namespace that holds the name's last segment, which goes to function;
+    // null when the name has no segments or a namespace on the way is missing.
+    Namespace* FindNamespace(const WString& name, WString& function);
+    // One output line, whatever it contains.
+    void Print(const WString& line);
+    // One "ns.name ( n arg(s) )\n" entry per function of each first-level namespace.
+    void PrintHelp(WString& out) const;
+    // The built-ins.
+    void OnConsoleCommand(const std::vector<WString>& tokens, const InstanceHandle& instance) override;
+    // Shown only through its own root movie, which nothing gives it yet.
+    bool IsVisible() const { return false; }
+
+    UserInterface* GetUserInterface() const { return m_userInterface; }
+    const std::vector<WString>& GetOutput() const { return m_output; }
+    const Namespace& GetRootNamespace() const { return m_root; }
+
+private:
+    // Step 3 of Execute: true when an instance command took the line.
+    bool ExecuteInstanceCommand(const WString& line, const WString& command);
+    // The scene root that instance paths start from: the user interface's
+    // root movie, empty until the user interface exists.
+    InstanceHandle GetSceneRoot() const { return InstanceHandle(); }
+    // The render manager's change flags, once there is one to ask.
+    void RequestRedraw() {}
+
+    std::vector<WString> m_output; // only grows
+    std::vector<InstanceFunction> m_instanceFunctions;
+    Namespace m_root;
+    UserInterface* m_userInterface = nullptr;
+};
+
+} // namespace TolvEngine
