@@ -3,6 +3,7 @@
 #include "engine/core/EngineManager.h"
 #include "engine/core/ResourceStrings.h"
 #include "platform/MessageBox.h"
+#include "platform/window/WindowSystem.h"
 #include "tests/engine/core/crash/CrashTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -49,6 +50,17 @@ void DefaultFatalActions() {
 void StartEngineWithoutClient(crashtest::EngineEnvironment& env, EngineManager& engine, tolvtest::TempDir& empty) {
     platform::SetLibraryFolder(empty.Path().string());
     if (!engine.Init(env.config, &env.game)) _exit(90);
+}
+
+// A main window with the cursor kept inside it.
+void ClipTheCursorToAWindow() {
+    platform::IWindowSystem& windows = platform::GetWindowSystem();
+    windows.RegisterWindowClass("crash_test");
+    const platform::WindowHandle window =
+        windows.CreateWindow("crash_test", "crash", 0, 64, 64, [](const platform::Message&) { return intptr_t(0); });
+    platform::SetMainWindow(window);
+    const platform::Rect clip{0, 0, 10, 10};
+    windows.ClipCursor(&clip);
 }
 
 class CrashHandlerDeathTest : public ::testing::Test {
@@ -182,6 +194,26 @@ TEST_F(CrashHandlerDeathTest, TheHandlerInPlaceBeforeRunsAfterTheMessage) {
             FaultOnProtectedPage();
         },
         ::testing::ExitedWithCode(3), ::testing::ContainsRegex("Critical Error: crashed(.|\n)*earlier handler"));
+}
+
+// The engine's hook frees the cursor before the message asks for a click; the
+// earlier handler, which runs after the message, reports what it finds.
+TEST_F(CrashHandlerDeathTest, TheEngineReleasesTheCursorClipBeforeTheMessage) {
+    EXPECT_EXIT(
+        {
+            crashtest::EngineEnvironment env;
+            ClipTheCursorToAWindow();
+            signal(SIGSEGV, [](int) {
+                platform::Rect now;
+                WriteStderr(platform::GetWindowSystem().GetClipCursor(now) ? "clip held\n" : "clip released\n");
+                _exit(3);
+            });
+            tolvtest::TempDir empty;
+            EngineManager engine;
+            StartEngineWithoutClient(env, engine, empty);
+            FaultOnProtectedPage();
+        },
+        ::testing::ExitedWithCode(3), ::testing::ContainsRegex("Critical Error: We're sorry(.|\n)*clip released"));
 }
 
 // With the client library active, crashes are its business: no engine message.
