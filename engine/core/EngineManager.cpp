@@ -9,6 +9,8 @@
 #include "engine/core/RuntimeHandlers.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/console/Console.h"
+#include "engine/core/crash/ClientLibrary.h"
+#include "engine/core/crash/CrashHandler.h"
 #include "engine/core/files/FSCompressedSource.h"
 #include "engine/core/files/FSLooseFiles.h"
 #include "engine/core/files/FileManager.h"
@@ -29,8 +31,17 @@
 #include "platform/Messages.h"
 #include "platform/Process.h"
 #include "platform/window/SingleInstance.h"
+#include "platform/window/WindowSystem.h"
 
 namespace TolvEngine {
+
+namespace {
+// Run before the crash message so that the player's mouse is free to answer it;
+// only once there is a window, since a crash must not open a window system.
+void ReleaseCursorClip() {
+    if (platform::GetMainWindow()) platform::GetWindowSystem().ClipCursor(nullptr);
+}
+} // namespace
 
 EngineManager::EngineManager() { s_instance = this; }
 
@@ -67,6 +78,15 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
 
     // Step 9.
     m_game = game;
+
+    // Step 10: the optional client library takes crashes over; without it the
+    // engine's own handler shows the critical-error message.
+    m_clientLibraryActive = StartClientLibrary(MakeClientStartRecord(GetBuildNumber(GetBuildVersion())));
+    if (!m_clientLibraryActive) {
+        SetPreCrashHook(ReleaseCursorClip);
+        SetCrashTexts(LoadResourceString(IDS_CRASH), LoadResourceString(IDS_CAPTION_CRITICAL));
+        InstallUnhandledExceptionHandler();
+    }
 
     // Step 11: the XML document cache.
     m_xmlCache = std::make_unique<XmlDocumentCache>();
@@ -205,6 +225,7 @@ void EngineManager::Step(bool render) {
     if (m_updatesThisStep > 0) {
         m_frameTimer->EndFrame();
         platform::FramePresented();
+        if (m_game) ReportFramePresentedToClient();
         return;
     }
     frame.unlock();
@@ -287,6 +308,7 @@ void EngineManager::Shutdown() {
     m_storageRoot.reset();
     m_eventScheduler.reset();
     m_timeManager.reset();
+    ReportShutdownToClient(u"ui");
     m_game = nullptr;
     m_logger.reset();
     m_singleInstance.reset();

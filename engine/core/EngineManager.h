@@ -80,6 +80,7 @@ public:
     bool PausesOnLostFocus() const { return m_pauseOnLostFocus; }
     bool UsesSystemCursor() const { return m_useSystemCursor; }
     uint32_t UpdatesThisStep() const { return m_updatesThisStep; }
+    bool IsClientLibraryActive() const { return m_clientLibraryActive; }
 
     // Command lines run at the next frame step (any thread).
     void QueueConsoleCommand(const WString& line);
@@ -133,6 +134,7 @@ private:
     std::vector<WString> m_consoleQueue;
     std::mutex m_consoleQueueLock;
     uint32_t m_updatesThisStep = 0;
+    bool m_clientLibraryActive = false;
     std::array<bool, kSettingCount> m_settings = kDefaultSettings;
 };
 
