@@ -41,8 +41,8 @@ int BareAdd(lua_State* L) {
 
 TOLV_IMPLEMENT_LUA_RCLASS(BenchCounter, "BenchCounter", LuaSubclass, nullptr, nullptr)
 const LuaClassSpec& BenchCounter::GetLuaClassSpec() {
-    static const LuaClassSpec spec{"BenchCounter", {&LuaSubclass::GetLuaClassName}, {{"Add", Add}}, nullptr};
-    return spec;
+    static const LuaClassSpec desc{"BenchCounter", {&LuaSubclass::GetLuaClassName}, {{"Add", Add}}, nullptr};
+    return desc;
 }
 
 constexpr const char* kMethodLoop = "local o = counter for i = 1, 1000000 do o:Add(1) end";

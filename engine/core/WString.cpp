@@ -106,10 +106,10 @@ void FixDecimalPoint(std::string& piece, char conversion) {
         if (c == ',') c = '.';
 }
 
-std::string FormatPiece(const std::string& spec, char conversion, va_list& args, bool wideIsDefault) {
-    // spec: "%", flags, width, precision, length; conversion separate.
+std::string FormatPiece(const std::string& desc, char conversion, va_list& args, bool wideIsDefault) {
+    // desc: "%", flags, width, precision, length; conversion separate.
     std::string length;
-    std::string head = spec;
+    std::string head = desc;
     while (!head.empty() && (head.back() == 'h' || head.back() == 'l' || head.back() == 'L' ||
                              head.back() == 'z' || head.back() == 'j' || head.back() == 't' ||
                              head.back() == 'q' || head.back() == 'I')) {
@@ -172,7 +172,7 @@ std::string FormatPiece(const std::string& spec, char conversion, va_list& args,
     case 'p':
         return emit(va_arg(args, void*), head + "p");
     default:
-        return spec + conversion;
+        return desc + conversion;
     }
 }
 
@@ -195,13 +195,13 @@ std::string FormatCore(const Char* format, va_list args, bool wideIsDefault) {
         }
         ++p;
         if (*p == '%') { out.push_back('%'); ++p; continue; }
-        std::string spec = "%";
+        std::string desc = "%";
         while (*p && std::string_view("-+ #0123456789.*hlLzjtqIw").find(char(*p)) != std::string_view::npos)
-            spec.push_back(char(*p++));
+            desc.push_back(char(*p++));
         if (!*p) break;
         const char conversion = char(*p++);
-        if (spec.size() > 1 && spec.back() == 'w') spec.back() = 'l';
-        out += FormatPiece(spec, conversion, ap, wideIsDefault);
+        if (desc.size() > 1 && desc.back() == 'w') desc.back() = 'l';
+        out += FormatPiece(desc, conversion, ap, wideIsDefault);
     }
     va_end(ap);
     return out;

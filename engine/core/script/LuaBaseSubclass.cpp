@@ -34,20 +34,20 @@ RClass* const s_registerLuaBaseClass = LuaBaseClass::GetStaticClass();
 
 template <>
 const LuaClassSpec& LuaSubclass::GetLuaClassSpec() {
-    static const LuaClassSpec spec{"LuaSubclass",
+    static const LuaClassSpec desc{"LuaSubclass",
                                    {},
                                    {{"RemoveTimer", lua::RemoveTimer}, {"SetTimer", lua::SetTimer}},
                                    &LuaClass<LuaSubclass>::ConstructFromLua};
-    return spec;
+    return desc;
 }
 
 template <>
 const LuaClassSpec& LuaBaseClass::GetLuaClassSpec() {
-    static const LuaClassSpec spec{"LuaBaseClass",
+    static const LuaClassSpec desc{"LuaBaseClass",
                                    {},
                                    {{"RemoveTimer", lua::RemoveTimer}, {"SetTimer", lua::SetTimer}},
                                    &LuaClass<LuaBaseClass>::ConstructFromLua};
-    return spec;
+    return desc;
 }
 
 template class LuaBaseSubclass<lua::LuaObjectBase>;

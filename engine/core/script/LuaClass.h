@@ -33,14 +33,14 @@ public:
     // The run-time record's script registration callback.
     static void RegisterLuaClass() { RegisterIn(GetEngineLuaState()); }
     static void RegisterIn(lua_State* L) {
-        const LuaClassSpec& spec = X::GetLuaClassSpec();
-        s_name = spec.name;
+        const LuaClassSpec& desc = X::GetLuaClassSpec();
+        s_name = desc.name;
         if (!L) return;
         LuaClassDescriptor d;
         d.state = L;
-        for (auto parentName : spec.parents) d.parents.emplace_back(parentName());
-        d.methods = spec.methods;
-        d.constructor = spec.constructor;
+        for (auto parentName : desc.parents) d.parents.emplace_back(parentName());
+        d.methods = desc.methods;
+        d.constructor = desc.constructor;
         BuildLuaClassTable(s_name, d);
     }
 

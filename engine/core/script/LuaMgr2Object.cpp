@@ -3,8 +3,8 @@
 namespace TolvEngine {
 
 const LuaClassSpec& LuaMgr2Object::GetLuaClassSpec() {
-    static const LuaClassSpec spec{"LuaMgr2", {}, {}, nullptr};
-    return spec;
+    static const LuaClassSpec desc{"LuaMgr2", {}, {}, nullptr};
+    return desc;
 }
 
 } // namespace TolvEngine

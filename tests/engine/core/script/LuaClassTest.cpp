@@ -31,8 +31,8 @@ class CountedClass : public ScriptBase {
 TOLV_IMPLEMENT_LUA_RCLASS(CountedClass, "CountedClass", ScriptBase, nullptr, nullptr)
 const LuaClassSpec& CountedClass::GetLuaClassSpec() {
     ++g_registrations;
-    static const LuaClassSpec spec{"CountedClass", {&ScriptBase::GetLuaClassName}, {}, nullptr};
-    return spec;
+    static const LuaClassSpec desc{"CountedClass", {&ScriptBase::GetLuaClassName}, {}, nullptr};
+    return desc;
 }
 
 } // namespace

@@ -39,26 +39,26 @@ std::set<ScriptBase*>& ScriptBase::Live() {
 
 TOLV_IMPLEMENT_LUA_RCLASS(ScriptBase, "ScriptBase", LuaSubclass, &CreateNew<ScriptBase>, nullptr)
 const LuaClassSpec& ScriptBase::GetLuaClassSpec() {
-    static const LuaClassSpec spec{"ScriptBase",
+    static const LuaClassSpec desc{"ScriptBase",
                                    {&LuaSubclass::GetLuaClassName},
                                    {{"SetValue", SetValue}, {"GetValue", GetValue}},
                                    &LuaClass<ScriptBase>::ConstructFromLua};
-    return spec;
+    return desc;
 }
 
 TOLV_IMPLEMENT_LUA_RCLASS(ScriptWidget, "ScriptWidget", ScriptBase, &CreateNew<ScriptWidget>, nullptr)
 const LuaClassSpec& ScriptWidget::GetLuaClassSpec() {
-    static const LuaClassSpec spec{"ScriptWidget",
+    static const LuaClassSpec desc{"ScriptWidget",
                                    {&ScriptBase::GetLuaClassName},
                                    {{"SetEnable", SetEnable}},
                                    &LuaClass<ScriptWidget>::ConstructFromLua};
-    return spec;
+    return desc;
 }
 
 TOLV_IMPLEMENT_LUA_RCLASS(ScriptPanel, "ScriptPanel", ScriptWidget, nullptr, nullptr)
 const LuaClassSpec& ScriptPanel::GetLuaClassSpec() {
-    static const LuaClassSpec spec{"ScriptPanel", {&ScriptWidget::GetLuaClassName}, {}, nullptr};
-    return spec;
+    static const LuaClassSpec desc{"ScriptPanel", {&ScriptWidget::GetLuaClassName}, {}, nullptr};
+    return desc;
 }
 
 bool MemorySource::ReadFile(const WString& name, std::vector<uint8_t>& data) {
