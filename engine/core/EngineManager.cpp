@@ -164,6 +164,10 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
         Shutdown();
         return false;
     }
+    m_audio->RegisterConsoleCommands([this](const WString& name, int parameterCount) {
+        m_console->RegisterFunction(name, parameterCount, m_audio.get());
+    });
+    m_audio->SetConsoleOutput([console = m_console.get()](const WString& line) { console->Print(line); });
 
     // Step 40: the timer list, the clocks, the event scheduler.
     m_frameTimers = std::make_unique<FrameTimers>();
@@ -308,6 +312,7 @@ void EngineManager::Shutdown() {
     m_stringTable.reset();
     // The console before the handlers it calls.
     if (m_logger) m_logger->SetLineSink(nullptr);
+    if (m_audio) m_audio->SetConsoleOutput(nullptr);
     m_console.reset();
     m_luaMgr.reset();
     m_frameTimer.reset();

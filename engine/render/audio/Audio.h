@@ -5,6 +5,7 @@
 // playing, one callback handler for channels that end by themselves, and
 // the "audio." console commands. Owns the fade manager.
 #include "engine/core/Singleton.h"
+#include "engine/core/console/IConsoleHandler.h"
 #include "engine/core/WString.h"
 #include "engine/render/audio/SoundHandle.h"
 
@@ -27,7 +28,7 @@ class IAudioCallbackHandler;
 class ResourceManager;
 class SoundFadeMgr;
 
-class Audio : public Singleton<Audio> {
+class Audio : public Singleton<Audio>, public IConsoleHandler {
 public:
     struct SoundDef {
         uint32_t resource = 0;                  // the ResourceSound id
@@ -91,6 +92,7 @@ public:
     void RegisterConsoleCommands(const CommandRegistrar& registerFunction);
     // tokens[0] is the command, then its arguments.
     void OnConsoleCommand(const std::vector<WString>& tokens);
+    void OnConsoleCommand(const std::vector<WString>& tokens, const InstanceHandle&) override { OnConsoleCommand(tokens); }
     void SetConsoleOutput(LineSink sink) { m_output = std::move(sink); }
 
 private:

@@ -2,6 +2,7 @@
 // enabled flag in the settings and releases it at shutdown.
 #include "engine/core/EngineManager.h"
 #include "engine/core/ITolvGame.h"
+#include "engine/core/console/Console.h"
 #include "engine/core/files/FileManager.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -79,6 +80,21 @@ TEST_F(EngineAudioTest, StartedUpdatedSavedAndReleased) {
     ASSERT_NE(engine.GetAudio(), nullptr);
     EXPECT_FALSE(engine.GetAudio()->IsEnabled());
     EXPECT_NE(engine.GetAudio()->GetSystem(), nullptr); // silent, but running
+    engine.Shutdown();
+}
+
+TEST_F(EngineAudioTest, AudioCommandsRunFromTheConsoleQueue) {
+    EngineManager engine;
+    ASSERT_TRUE(engine.Init(config, &game));
+    engine.QueueConsoleCommand(u"audio.setclassvolume default 0.25");
+    engine.QueueConsoleCommand(u"audio.getclassvolume default");
+    engine.QueueConsoleCommand(u"audio.getclassvolume nothing");
+    clock.Advance(20'000);
+    engine.Step(true);
+    const auto& output = engine.GetConsole()->GetOutput();
+    ASSERT_GE(output.size(), 2u);
+    EXPECT_NE(output[output.size() - 2].find(u"0.25"), WString::npos) << WideToUtf8(output[output.size() - 2]);
+    EXPECT_FALSE(output.back().empty());
     engine.Shutdown();
 }
 
