@@ -2,6 +2,7 @@
 
 #include "engine/core/PathUtil.h"
 #include "engine/core/files/UserFolders.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,27 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Points the per-user folders at a temporary home for one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using tolvtest::ScopedEnv;
 
 class UserFolderTest : public ::testing::Test {
 protected:

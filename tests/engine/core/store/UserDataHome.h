@@ -4,6 +4,7 @@
 #include "engine/core/WString.h"
 #include "engine/core/files/StorageRoot.h"
 #include "engine/core/store/StorageKey.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
@@ -13,28 +14,7 @@
 
 namespace storetest {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using tolvtest::ScopedEnv;
 
 struct UserDataHome {
     explicit UserDataHome(const char16_t* applicationName) : name(applicationName), storage(applicationName) {
