@@ -1,13 +1,13 @@
 #include "engine/core/console/Console.h"
 
 #include "engine/core/EngineManager.h"
-#include "engine/core/ITolvGame.h"
 #include "engine/core/Log.h"
 #include "engine/core/lua/LuaMgr2.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/NullGame.h"
 
 #include <gtest/gtest.h>
 
@@ -224,16 +224,7 @@ TEST_F(ConsoleTest, SlashLinesRunAsScriptText) {
     EXPECT_FALSE(console.RegisterFunction(u"lua.dofile", 1, &handler));
 }
 
-class NoGame final : public ITolvGame {
-public:
-    bool StartGame() override { return true; }
-    bool QuitGame() override { return true; }
-    void Resume() override {}
-    void Pause() override {}
-    void OnEvent(const std::vector<WString>&, const std::vector<WString>&) override {}
-    void Shutdown() override {}
-    void Update() override {}
-};
+using NoGame = tolvtest::NullGame;
 
 TEST(ConsoleQueue, TheFrameStepRunsQueuedLinesThroughTheConsole) {
     const std::string workingDir = platform::GetWorkingDirectory();

@@ -1,5 +1,4 @@
 #include "engine/core/EngineManager.h"
-#include "engine/core/ITolvGame.h"
 #include "engine/core/store/XmlFileStore.h"
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/core/xml/XmlNode.h"
@@ -7,6 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/Process.h"
 #include "tests/engine/core/store/UserDataHome.h"
+#include "tests/support/NullGame.h"
 
 #include <gtest/gtest.h>
 
@@ -77,16 +77,7 @@ TEST(SettingsTest, WriteSettingsWritesVersionAndFourSettings) {
     EXPECT_EQ(children, expected);
 }
 
-class NullGame final : public ITolvGame {
-public:
-    bool StartGame() override { return true; }
-    bool QuitGame() override { return true; }
-    void Resume() override {}
-    void Pause() override {}
-    void OnEvent(const std::vector<WString>&, const std::vector<WString>&) override {}
-    void Shutdown() override {}
-    void Update() override {}
-};
+using tolvtest::NullGame;
 
 // The engine's start-up and shutdown with the settings files.
 class SettingsStartupTest : public ::testing::Test {

@@ -2,7 +2,6 @@
 #include "engine/core/EngineManager.h"
 
 #include "engine/core/FrameTimer.h"
-#include "engine/core/ITolvGame.h"
 #include "engine/core/resources/ResourceManager.h"
 #include "engine/core/time/EventScheduler.h"
 #include "engine/core/time/FrameTimers.h"
@@ -11,6 +10,7 @@
 #include "engine/core/time/Timer2.h"
 #include "platform/Clock.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/NullGame.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +24,8 @@ namespace {
 
 std::vector<std::string> g_order;
 
-class Game : public ITolvGame {
+class Game : public tolvtest::NullGame {
 public:
-    bool StartGame() override { return true; }
-    bool QuitGame() override { return true; }
-    void Resume() override {}
-    void Pause() override {}
-    void OnEvent(const std::vector<WString>&, const std::vector<WString>&) override {}
-    void Shutdown() override {}
     void Update() override { g_order.push_back("game"); }
 };
 

@@ -1,28 +1,19 @@
 // The engine starts the sound service, updates it once per update, keeps its
 // enabled flag in the settings and releases it at shutdown.
 #include "engine/core/EngineManager.h"
-#include "engine/core/ITolvGame.h"
 #include "engine/core/console/Console.h"
 #include "engine/core/files/FileManager.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
 #include "tests/engine/render/audio/AudioTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/NullGame.h"
 
 namespace {
 
 using namespace TolvEngine;
 
-class QuietGame final : public ITolvGame {
-public:
-    bool StartGame() override { return true; }
-    bool QuitGame() override { return true; }
-    void Resume() override {}
-    void Pause() override {}
-    void OnEvent(const std::vector<WString>&, const std::vector<WString>&) override {}
-    void Shutdown() override {}
-    void Update() override {}
-};
+using QuietGame = tolvtest::NullGame;
 
 class EngineAudioTest : public ::testing::Test {
 protected:
