@@ -24,6 +24,7 @@
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/core/xml/XmlNode.h"
+#include "engine/render/audio/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -126,6 +127,14 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     m_resourceManager = std::make_unique<ResourceManager>();
     ReserveScratchKey(50);
 
+    // Step 39: the sound service; it fails only when not even silent output works.
+    m_audio = std::make_unique<Audio>(m_resourceManager.get());
+    m_audio->SetEnabled(m_settings[kAudioEnabled]);
+    if (!m_audio->Init(int(m_audioChannelCount))) {
+        Shutdown();
+        return false;
+    }
+
     // Step 40: the timer list, the clocks, the event scheduler.
     m_frameTimers = std::make_unique<FrameTimers>();
     m_timeManager = std::make_unique<TimeManager>();
@@ -189,6 +198,7 @@ void EngineManager::Step(bool render) {
             m_eventScheduler->RunClock(kGameTime);
             if (m_game) m_game->Update();
         }
+        if (m_audio) m_audio->Update();
         m_frameTimer->Poll();
     }
 
@@ -241,10 +251,11 @@ void EngineManager::LoadSettings() {
 
 void EngineManager::SaveAndShutdown() {
     std::unique_lock frame(m_frameLock);
-    // The settings of the running devices; until the render manager and the
-    // sound service exist, the settings as start-up left them.
+    // The settings of the running devices; until the render manager exists,
+    // its settings as start-up left them.
     std::array<bool, kSettingCount> settings = m_settings;
     settings[kAutoDetectSoftware] = false;
+    if (m_audio) settings[kAudioEnabled] = m_audio->IsEnabled();
     if (m_storageRoot) {
         const std::unique_ptr<XmlNode> node{WriteSettings(settings)};
         XmlFileStore::SaveToFile(node.get(), m_storageRoot.get(), kSettingsFile, true, true);
@@ -264,6 +275,7 @@ void EngineManager::Shutdown() {
     m_luaMgr.reset();
     m_frameTimer.reset();
     m_frameTimers.reset();
+    m_audio.reset();
     if (m_resourceManager) m_resourceManager->Shutdown();
     m_resourceManager.reset();
     m_xmlCache.reset();

@@ -29,6 +29,7 @@ class LuaMgr2;
 class StorageRoot;
 class StringTable;
 class XmlNode;
+class Audio;
 
 class EngineManager {
 public:
@@ -64,6 +65,7 @@ public:
     TimeManager* GetTimeManager() const { return m_timeManager.get(); }
     EventScheduler* GetEventScheduler() const { return m_eventScheduler.get(); }
     ResourceManager* GetResourceManager() const { return m_resourceManager.get(); }
+    Audio* GetAudio() const { return m_audio.get(); }
     StorageRoot* GetStorageRoot() const { return m_storageRoot.get(); }
     StringTable* GetStringTable() const { return m_stringTable.get(); }
 
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<LuaMgr2> m_luaMgr;
     std::unique_ptr<FrameTimer> m_frameTimer;
     std::unique_ptr<ResourceManager> m_resourceManager;
+    std::unique_ptr<Audio> m_audio;
     std::unique_ptr<FrameTimers> m_frameTimers;
     std::unique_ptr<TimeManager> m_timeManager;
     std::unique_ptr<EventScheduler> m_eventScheduler;

@@ -4,6 +4,43 @@
 #include <cstdio>
 #include <filesystem>
 
+namespace {
+
+bool WriteOgg(const std::filesystem::path& folder, const char* name, const soundgen::Pcm& pcm) {
+    const auto bytes = soundgen::EncodeOggVorbis(pcm);
+    if (bytes.empty() || !soundgen::WriteFile((folder / name).string(), bytes)) {
+        std::fprintf(stderr, "soundgen: could not write %s\n", (folder / name).string().c_str());
+        return false;
+    }
+    return true;
+}
+
+// A slow stereo tune of plain tones: one note a half second, looped by the game.
+soundgen::Pcm MainTheme() {
+    constexpr double kNotes[] = {261.63, 329.63, 392.00, 329.63, 293.66, 349.23, 440.00, 349.23,
+                                 261.63, 329.63, 392.00, 523.25, 392.00, 329.63, 293.66, 261.63};
+    constexpr double kNoteSeconds = 0.5;
+    soundgen::Pcm theme;
+    theme.rate = 44100;
+    theme.channels = 2;
+    for (double frequency : kNotes) {
+        soundgen::Pcm note = soundgen::Sine(44100, 2, kNoteSeconds, frequency, 0.2);
+        soundgen::MixInto(note, soundgen::Sine(44100, 2, kNoteSeconds, frequency / 2, 0.1));
+        // A short ramp at both ends keeps the note changes from clicking.
+        const size_t frames = note.Frames();
+        const size_t ramp = 441;
+        for (size_t f = 0; f < frames; ++f) {
+            const size_t edge = f < frames - 1 - f ? f : frames - 1 - f;
+            const double gain = edge < ramp ? double(edge) / double(ramp) : 1.0;
+            for (int c = 0; c < 2; ++c) note.samples[f * 2 + size_t(c)] = int16_t(note.samples[f * 2 + size_t(c)] * gain);
+        }
+        theme.samples.insert(theme.samples.end(), note.samples.begin(), note.samples.end());
+    }
+    return theme;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: soundgen <output folder>\n");
@@ -15,12 +52,14 @@ int main(int argc, char** argv) {
 
     // A button click: a short bright noise tick over a quick high tone.
     soundgen::Pcm click = soundgen::NoiseBurst(44100, 1, 0.06, 0.5, 90.0, 7);
-    soundgen::Pcm tick = soundgen::Sine(44100, 1, 0.06, 1800.0, 0.25);
-    soundgen::MixInto(click, tick);
-    const auto clickOgg = soundgen::EncodeOggVorbis(click);
-    if (clickOgg.empty() || !soundgen::WriteFile((folder / "bttn_click.ogg").string(), clickOgg)) {
-        std::fprintf(stderr, "soundgen: could not write %s\n", (folder / "bttn_click.ogg").string().c_str());
-        return 1;
-    }
-    return 0;
+    soundgen::MixInto(click, soundgen::Sine(44100, 1, 0.06, 1800.0, 0.25));
+    // Hovering a button: a softer, lower blip.
+    soundgen::Pcm over = soundgen::Sine(44100, 1, 0.08, 900.0, 0.2);
+    soundgen::MixInto(over, soundgen::NoiseBurst(44100, 1, 0.08, 0.1, 60.0, 11));
+    // Wind for the ambient class: slowly fading noise, looped by the game.
+    const soundgen::Pcm wind = soundgen::NoiseBurst(44100, 2, 3.0, 0.15, 0.3, 23);
+
+    const bool ok = WriteOgg(folder, "bttn_click.ogg", click) && WriteOgg(folder, "bttn_mouseover.ogg", over) &&
+                    WriteOgg(folder, "ambient_wind.ogg", wind) && WriteOgg(folder, "main_theme.ogg", MainTheme());
+    return ok ? 0 : 1;
 }
