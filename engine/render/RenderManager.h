@@ -5,8 +5,11 @@
 // recreation, full-screen switches and monitor changes. It also computes the
 // letterbox that maps the logical picture into a wide full-screen back buffer.
 #include "engine/core/Singleton.h"
+#include "engine/core/WString.h"
 #include "engine/core/resources/IRenderedFrames.h"
+#include "engine/render/DynamicBuffers.h"
 #include "engine/render/RenderHooks.h"
+#include "engine/render/TListItem.h"
 #include "platform/Messages.h"
 #include "platform/device/Device.h"
 
@@ -23,8 +26,6 @@ namespace TolvEngine {
 
 class EngineManager;
 class CRenderManagerContext;
-class CDynamicVertexBuffer;
-class CDynamicIndexBuffer;
 class QuadBatcher;
 class RenderEventSubscriber;
 class IGlyphCacheOwner;
@@ -144,18 +145,26 @@ public:
     QuadBatcher* GetBatcher() const { return m_batcher.get(); }
     ICanvasManagerLink* GetCanvasManager() const { return m_canvasManager.get(); }
     EngineManager* GetOwner() const { return m_owner; }
+    // The adapter list the device came from (null before Init or after a failed choice).
+    platform::DeviceFactory* GetFactory() const { return m_factory.get(); }
     const FailedAdapterList& GetFailedAdapters() const { return m_failedAdapters; }
 
 private:
     friend class RenderEventSubscriber;
     friend class CDynamicVertexBuffer;
     friend class CDynamicIndexBuffer;
-    struct CursorEntry;
+    struct CursorEntry {
+        uint32_t cursorId = 0;
+        WString fileName;
+        int32_t hotX = 0, hotY = 0;
+        uint32_t textureId = 0;
+    };
 
     bool ChooseAdapter(bool secondPass);
+    std::unique_ptr<platform::DeviceFactory> MakeDefaultFactory();
+    bool ReadSkipList(std::vector<std::pair<uint32_t, uint32_t>>& list) const;
     platform::IWindowSystem& Windows();
     uintptr_t WindowMonitor() const;
-    void ClearTarget();
     void DrawFrame();
 
     std::vector<RenderEventSubscriber*> m_subscribers;
@@ -164,8 +173,8 @@ private:
     IGlyphCacheOwner* m_glyphCaches = nullptr;
     std::unique_ptr<QuadBatcher> m_batcher;
     std::unique_ptr<ICanvasManagerLink> m_canvasManager;
-    std::vector<CDynamicVertexBuffer*> m_vertexBuffers;
-    std::vector<CDynamicIndexBuffer*> m_indexBuffers;
+    TListItem<CDynamicVertexBuffer> m_vertexBuffers;
+    TListItem<CDynamicIndexBuffer> m_indexBuffers;
     uint32_t m_backgroundColor = 0;
     bool m_clear = true;
     platform::DeviceCaps m_caps{};
