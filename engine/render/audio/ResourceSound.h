@@ -18,8 +18,6 @@ class ResourceManager;
 
 class ResourceSound : public ResourceBase {
 public:
-    static constexpr uint32_t kKind = 3;
-
     // The system is watched, not owned: a sound does not outlive it.
     ResourceSound(WString fileName, bool streaming, std::weak_ptr<platform::SoundSystem> system);
     ~ResourceSound() override;

@@ -4,6 +4,7 @@
 #include "platform/sound/SoundChannel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace TolvEngine {
 
@@ -18,6 +19,15 @@ Ramps::iterator FindRamp(Ramps& ramps, const SoundHandle& handle) {
 // A fade of no time would divide by zero: it takes one update instead.
 float StepFor(float start, float target, float seconds) {
     return (target - start) / std::max(seconds * SoundFadeMgr::kUpdatesPerSecond, 1.0f);
+}
+
+// Summed steps miss the target by rounding; a ramp this close to it has
+// arrived, so a fade of d seconds ends after d x 60 updates, not one later.
+constexpr float kStepSlack = 1.0f / 1024;
+
+bool Reached(const SoundFadeMgr::FadeRamp& ramp, bool rising) {
+    const float left = rising ? ramp.target - ramp.current : ramp.current - ramp.target;
+    return left <= std::fabs(ramp.step) * kStepSlack;
 }
 
 } // namespace
@@ -126,7 +136,7 @@ void SoundFadeMgr::Update() {
             continue;
         }
         ramp.current += ramp.step;
-        if (!(ramp.target > ramp.current)) {
+        if (Reached(ramp, true)) {
             ramp.current = ramp.target;
             ramp.done = true;
         }
@@ -140,7 +150,7 @@ void SoundFadeMgr::Update() {
             continue;
         }
         ramp.current += ramp.step;
-        if (!(ramp.target < ramp.current)) {
+        if (Reached(ramp, false)) {
             ramp.current = ramp.target;
             ramp.done = true;
             if (ramp.stopAtEnd)
