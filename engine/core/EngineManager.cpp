@@ -24,7 +24,10 @@
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/core/xml/XmlNode.h"
+#include "engine/render/RenderManager.h"
 #include "engine/render/audio/Audio.h"
+#include "engine/core/window/RenderWindow.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -108,9 +111,18 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     m_storageRoot = std::make_unique<StorageRoot>();
     LoadSettings();
 
+    // Step 20: window or full screen, from the switches and the keys held.
+    ChooseDisplayMode();
+
     // Step 21: the script manager.
     m_luaMgr = std::make_unique<LuaMgr2>();
     if (!m_luaMgr->Init()) {
+        Shutdown();
+        return false;
+    }
+
+    // Steps 26-32: the window class and the window.
+    if (!CreateGameWindow()) {
         Shutdown();
         return false;
     }
@@ -126,6 +138,24 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     // Step 34: the resource manager and its shared key buffer.
     m_resourceManager = std::make_unique<ResourceManager>();
     ReserveScratchKey(50);
+
+    // Step 35: a configuration that forbids full screen always gets a window.
+    if (!m_config.fullScreenAllowed) {
+        m_fullScreenForced = false;
+        m_settings[kFullscreen] = false;
+        m_fullScreen = false;
+    }
+
+    // Step 36: the render manager and its device; it has shown the message on failure.
+    if (!CreateRenderManager()) {
+        Shutdown();
+        return false;
+    }
+
+    // Step 37: the widescreen side bars belong here once the scene root exists.
+
+    // Step 38.
+    ShowGameWindow();
 
     // Step 39: the sound service; it fails only when not even silent output works.
     m_audio = std::make_unique<Audio>(m_resourceManager.get());
@@ -183,6 +213,19 @@ void EngineManager::Step(bool render) {
         return;
     }
 
+    // A device that is not ready is brought back before anything runs.
+    if (m_renderManager && !m_renderManager->IsReady()) m_renderManager->RenderFrame();
+
+    // Minimised, or inactive while the game pauses on lost focus: silent and idle.
+    const platform::WindowHandle window = GetWindowHandle();
+    if ((window && platform::GetWindowSystem().IsIconic(window)) || (m_pauseOnLostFocus && !m_windowActive)) {
+        if (m_audio) m_audio->SetMuted(true);
+        frame.unlock();
+        clock.Sleep(1);
+        return;
+    }
+    if (m_audio) m_audio->SetMuted(false);
+
     m_frameTimer->Poll();
     RunConsoleQueue();
 
@@ -204,7 +247,12 @@ void EngineManager::Step(bool render) {
 
     if (m_updatesThisStep > 0) {
         m_frameTimer->EndFrame();
-        platform::FramePresented();
+        // The widescreen bars go to the front here and once more after the lock, when they exist.
+        const uint32_t presented = m_renderManager ? m_renderManager->GetFrameCounter() : 0;
+        if (m_renderManager) m_renderManager->RenderFrame();
+        if (!m_renderManager || m_renderManager->GetFrameCounter() != presented) platform::FramePresented();
+        frame.unlock();
+        RestoreClientSize();
         return;
     }
     frame.unlock();
@@ -251,11 +299,15 @@ void EngineManager::LoadSettings() {
 
 void EngineManager::SaveAndShutdown() {
     std::unique_lock frame(m_frameLock);
-    // The settings of the running devices; until the render manager exists,
-    // its settings as start-up left them.
+    // The settings of the running devices.
     std::array<bool, kSettingCount> settings = m_settings;
     settings[kAutoDetectSoftware] = false;
     if (m_audio) settings[kAudioEnabled] = m_audio->IsEnabled();
+    if (m_renderManager) {
+        settings[kFullscreen] = !m_renderManager->IsWindowed();
+        settings[kWidescreen] = m_renderManager->GetWidescreen();
+        settings[kSoftwareDevice] = m_renderManager->GetSoftwareMode();
+    }
     if (m_storageRoot) {
         const std::unique_ptr<XmlNode> node{WriteSettings(settings)};
         XmlFileStore::SaveToFile(node.get(), m_storageRoot.get(), kSettingsFile, true, true);
@@ -278,11 +330,13 @@ void EngineManager::Shutdown() {
     m_audio.reset();
     if (m_resourceManager) m_resourceManager->Shutdown();
     m_resourceManager.reset();
+    m_renderManager.reset();
     m_xmlCache.reset();
     m_fileManager.reset();
     m_storageRoot.reset();
     m_eventScheduler.reset();
     m_timeManager.reset();
+    ReleaseGameWindow();
     m_game = nullptr;
     m_logger.reset();
     m_singleInstance.reset();
@@ -290,7 +344,7 @@ void EngineManager::Shutdown() {
 }
 
 void EngineManager::Quit() {
-    const platform::WindowHandle window = platform::GetMainWindow();
+    const platform::WindowHandle window = GetWindowHandle();
     if (window) platform::PostMessage(window, platform::WM_CLOSE);
 }
 
