@@ -145,8 +145,8 @@ bool RenderWindow::ProcessWindowMessage(uint32_t message, uintptr_t wParam, intp
 
     case platform::WM_SETCURSOR:
         if (deviceIdle && render->GetCurrentCursor() != 0) {
-            // The device draws its own cursor: the system one stays hidden over the window.
-            windows.SetCursorImage(nullptr);
+            // The device shows its own cursor (set when it was pushed); the
+            // system's arrow is not put back over the window.
             result = 1;
             return true;
         }
