@@ -230,7 +230,12 @@ void EngineManager::Step(bool render) {
     RunConsoleQueue();
 
     m_updatesThisStep = 0;
-    while (m_frameTimer->IsUpdateDue() && m_updatesThisStep < 1) {
+    // Every state of a device in trouble (lost, out of memory, to be recreated) has this bit.
+    constexpr uint32_t kDeviceTroubleBit = 0x100;
+    const auto deviceInTrouble = [this] {
+        return m_renderManager && (m_renderManager->GetDeviceState() & kDeviceTroubleBit) != 0;
+    };
+    while (m_frameTimer->IsUpdateDue() && !deviceInTrouble() && m_updatesThisStep < 1) {
         ++m_updatesThisStep;
         m_frameTimers->Update();
         m_timeManager->UpdateRealTime();

@@ -610,4 +610,86 @@ TEST_F(GameWindowTest, QuitPostsACloseThatTheGameMayRefuse) {
     engine.Shutdown();
 }
 
+TEST_F(GameWindowTest, PaintRepresentsTheLastFrameOnlyWhileTheDeviceIsReadyAndShown) {
+    SetArgs("-windowed");
+    EngineManager engine;
+    ASSERT_TRUE(engine.Init(config, &game));
+    Pump();
+    ASSERT_TRUE(StepToUpdate(engine));
+    const platform::WindowHandle w = engine.GetWindowHandle();
+    unsigned presents = windows->PresentCount();
+    platform::SendMessage(w, platform::WM_PAINT);
+    EXPECT_EQ(windows->PresentCount(), presents + 1);
+
+    engine.GetRenderManager()->SetDeviceState(kDeviceStateLost);
+    platform::SendMessage(w, platform::WM_PAINT);
+    EXPECT_EQ(windows->PresentCount(), presents + 1);
+    engine.GetRenderManager()->SetDeviceState(kDeviceStateReady);
+
+    windows->ShowWindow(w, platform::SW_MINIMIZE);
+    Pump();
+    presents = windows->PresentCount();
+    platform::SendMessage(w, platform::WM_PAINT);
+    EXPECT_EQ(windows->PresentCount(), presents);
+    engine.Shutdown();
+}
+
+TEST_F(GameWindowTest, ADesktopDepthChangeUnderAWindowedDeviceAsksForANewDevice) {
+    SetArgs("-windowed");
+    EngineManager engine;
+    ASSERT_TRUE(engine.Init(config, &game));
+    Pump();
+    RenderManager& render = *engine.GetRenderManager();
+    ASSERT_NE(render.GetPresentParameters().backBufferFormat, platform::PixelFormat::R5G6B5);
+    const platform::WindowHandle w = engine.GetWindowHandle();
+    platform::SendMessage(w, platform::WM_DISPLAYCHANGE, 32);
+    EXPECT_EQ(render.GetDeviceState(), kDeviceStateReady);
+    platform::SendMessage(w, platform::WM_DISPLAYCHANGE, 16);
+    EXPECT_EQ(render.GetDeviceState(), kDeviceStateRecreate);
+    // The next step makes the new device before anything else; then the game goes on.
+    const int updates = game.updates;
+    clock.Advance(20'000);
+    engine.Step(true);
+    EXPECT_EQ(engine.GetRenderManager()->GetDeviceState(), kDeviceStateReady);
+    EXPECT_TRUE(StepToUpdate(engine));
+    EXPECT_EQ(game.updates, updates + 1);
+    engine.Shutdown();
+}
+
+TEST_F(GameWindowTest, NoUpdateRunsWhileTheDeviceIsLost) {
+    SetArgs("-windowed");
+    EngineManager engine;
+    ASSERT_TRUE(engine.Init(config, &game));
+    Pump();
+    ASSERT_TRUE(StepToUpdate(engine));
+    // A device that stays lost: every recovery attempt finds it lost again.
+    const int updates = game.updates;
+    for (int i = 0; i < 20; ++i) {
+        engine.GetRenderManager()->SetDeviceState(kDeviceStateOutOfVideoMemory);
+        clock.Advance(20'000);
+        engine.Step(true);
+    }
+    EXPECT_EQ(game.updates, updates);
+    engine.Shutdown();
+}
+
+TEST_F(GameWindowTest, LosingFocusInWideFullScreenLosesTheDeviceAndActivationBringsItBack) {
+    SetArgs("-fullscreen");
+    EngineManager engine;
+    ASSERT_TRUE(engine.Init(config, &game));
+    Pump();
+    RenderManager& render = *engine.GetRenderManager();
+    ASSERT_TRUE(render.GetWidescreen());
+    ASSERT_FALSE(render.IsWindowed());
+    windows->InputActivate(engine.GetWindowHandle(), false);
+    Pump();
+    EXPECT_EQ(render.GetDeviceState(), kDeviceStateLost);
+    EXPECT_EQ(game.pauses, 1);
+    windows->InputActivate(engine.GetWindowHandle(), true);
+    Pump();
+    EXPECT_TRUE(render.IsReady());
+    EXPECT_EQ(game.resumes, 1);
+    engine.Shutdown();
+}
+
 } // namespace
