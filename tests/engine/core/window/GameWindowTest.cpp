@@ -155,6 +155,7 @@ protected:
 
 TEST_F(GameWindowTest, StartUpOpensTheWindowOfTheApplicationsClass) {
     SetArgs("-windowed");
+    config.backgroundColour = 0x00CC8844; // 0x00BBGGRR
     EngineManager engine;
     ASSERT_TRUE(engine.Init(config, &game));
     const platform::WindowHandle window = engine.GetWindowHandle();
@@ -166,7 +167,7 @@ TEST_F(GameWindowTest, StartUpOpensTheWindowOfTheApplicationsClass) {
     EXPECT_TRUE(engine.IsWindowActive());
     ASSERT_NE(engine.GetRenderManager(), nullptr);
     EXPECT_TRUE(engine.GetRenderManager()->IsWindowed());
-    EXPECT_EQ(engine.GetRenderManager()->GetBackgroundColor(), 0xFF000000u);
+    EXPECT_EQ(engine.GetRenderManager()->GetBackgroundColor(), 0xFF4488CCu);
     platform::Rect client;
     windows->GetClientRect(window, client);
     EXPECT_EQ(client.Width(), 1024);
