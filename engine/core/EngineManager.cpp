@@ -27,7 +27,10 @@
 #include "engine/core/time/TimeManager.h"
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/core/xml/XmlNode.h"
+#include "engine/render/RenderManager.h"
 #include "engine/render/audio/Audio.h"
+#include "engine/core/window/RenderWindow.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -129,6 +132,9 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     m_storageRoot = std::make_unique<StorageRoot>();
     LoadSettings();
 
+    // Step 20: window or full screen, from the switches and the keys held.
+    ChooseDisplayMode();
+
     // Step 21: the script manager.
     m_luaMgr = std::make_unique<LuaMgr2>();
     if (!m_luaMgr->Init()) {
@@ -145,6 +151,12 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     m_luaMgr->RegisterConsoleCommands(*m_console);
     m_logger->RegisterConsoleCommands(*m_console);
 
+    // Steps 26-32: the window class and the window.
+    if (!CreateGameWindow()) {
+        Shutdown();
+        return false;
+    }
+
     // Step 33: the frame timer.
     m_frameTimer = std::make_unique<FrameTimer>();
     m_frameTimer->Init();
@@ -156,6 +168,24 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     // Step 34: the resource manager and its shared key buffer.
     m_resourceManager = std::make_unique<ResourceManager>();
     ReserveScratchKey(50);
+
+    // Step 35: a configuration that forbids full screen always gets a window.
+    if (!m_config.fullScreenAllowed) {
+        m_fullScreenForced = false;
+        m_settings[kFullscreen] = false;
+        m_fullScreen = false;
+    }
+
+    // Step 36: the render manager and its device; it has shown the message on failure.
+    if (!CreateRenderManager()) {
+        Shutdown();
+        return false;
+    }
+
+    // Step 37: the widescreen side bars belong here once the scene root exists.
+
+    // Step 38.
+    ShowGameWindow();
 
     // Step 39: the sound service; it fails only when not even silent output works.
     m_audio = std::make_unique<Audio>(m_resourceManager.get());
@@ -217,11 +247,29 @@ void EngineManager::Step(bool render) {
         return;
     }
 
+    // A device that is not ready is brought back before anything runs.
+    if (m_renderManager && !m_renderManager->IsReady()) m_renderManager->RenderFrame();
+
+    // Minimised, or inactive while the game pauses on lost focus: silent and idle.
+    const platform::WindowHandle window = GetWindowHandle();
+    if ((window && platform::GetWindowSystem().IsIconic(window)) || (m_pauseOnLostFocus && !m_windowActive)) {
+        if (m_audio) m_audio->SetMuted(true);
+        frame.unlock();
+        clock.Sleep(1);
+        return;
+    }
+    if (m_audio) m_audio->SetMuted(false);
+
     m_frameTimer->Poll();
     RunConsoleQueue();
 
     m_updatesThisStep = 0;
-    while (m_frameTimer->IsUpdateDue() && m_updatesThisStep < 1) {
+    // Every state of a device in trouble (lost, out of memory, to be recreated) has this bit.
+    constexpr uint32_t kDeviceTroubleBit = 0x100;
+    const auto deviceInTrouble = [this] {
+        return m_renderManager && (m_renderManager->GetDeviceState() & kDeviceTroubleBit) != 0;
+    };
+    while (m_frameTimer->IsUpdateDue() && !deviceInTrouble() && m_updatesThisStep < 1) {
         ++m_updatesThisStep;
         m_frameTimers->Update();
         m_timeManager->UpdateRealTime();
@@ -238,8 +286,15 @@ void EngineManager::Step(bool render) {
 
     if (m_updatesThisStep > 0) {
         m_frameTimer->EndFrame();
-        platform::FramePresented();
-        if (m_game) ReportFramePresentedToClient();
+        // The widescreen bars go to the front here and once more after the lock, when they exist.
+        const uint32_t presented = m_renderManager ? m_renderManager->GetFrameCounter() : 0;
+        if (m_renderManager) m_renderManager->RenderFrame();
+        if (!m_renderManager || m_renderManager->GetFrameCounter() != presented) {
+            platform::FramePresented();
+            if (m_game) ReportFramePresentedToClient();
+        }
+        frame.unlock();
+        RestoreClientSize();
         return;
     }
     frame.unlock();
@@ -289,11 +344,15 @@ void EngineManager::LoadSettings() {
 
 void EngineManager::SaveAndShutdown() {
     std::unique_lock frame(m_frameLock);
-    // The settings of the running devices; until the render manager exists,
-    // its settings as start-up left them.
+    // The settings of the running devices.
     std::array<bool, kSettingCount> settings = m_settings;
     settings[kAutoDetectSoftware] = false;
     if (m_audio) settings[kAudioEnabled] = m_audio->IsEnabled();
+    if (m_renderManager) {
+        settings[kFullscreen] = !m_renderManager->IsWindowed();
+        settings[kWidescreen] = m_renderManager->GetWidescreen();
+        settings[kSoftwareDevice] = m_renderManager->GetSoftwareMode();
+    }
     if (m_storageRoot) {
         const std::unique_ptr<XmlNode> node{WriteSettings(settings)};
         XmlFileStore::SaveToFile(node.get(), m_storageRoot.get(), kSettingsFile, true, true);
@@ -320,12 +379,15 @@ void EngineManager::Shutdown() {
     m_audio.reset();
     if (m_resourceManager) m_resourceManager->Shutdown();
     m_resourceManager.reset();
+    m_renderManager.reset();
     m_xmlCache.reset();
     m_fileManager.reset();
     m_storageRoot.reset();
     m_eventScheduler.reset();
     m_timeManager.reset();
+    HideGameWindow();
     ReportShutdownToClient(u"ui");
+    ReleaseGameWindow();
     m_game = nullptr;
     m_logger.reset();
     m_singleInstance.reset();
@@ -333,7 +395,7 @@ void EngineManager::Shutdown() {
 }
 
 void EngineManager::Quit() {
-    const platform::WindowHandle window = platform::GetMainWindow();
+    const platform::WindowHandle window = GetWindowHandle();
     if (window) platform::PostMessage(window, platform::WM_CLOSE);
 }
 

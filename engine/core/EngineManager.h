@@ -31,6 +31,9 @@ class StorageRoot;
 class StringTable;
 class XmlNode;
 class Audio;
+class RenderManager;
+class RenderWindow;
+class IWindowInputHandler;
 
 class EngineManager {
 public:
@@ -67,6 +70,12 @@ public:
     EventScheduler* GetEventScheduler() const { return m_eventScheduler.get(); }
     ResourceManager* GetResourceManager() const { return m_resourceManager.get(); }
     Audio* GetAudio() const { return m_audio.get(); }
+    RenderManager* GetRenderManager() const { return m_renderManager.get(); }
+    RenderWindow* GetWindow() const { return m_window.get(); }
+    platform::WindowHandle GetWindowHandle() const;
+    // Mouse and keys of the window go here (the input dispatcher registers itself).
+    IWindowInputHandler* GetInputHandler() const { return m_inputHandler; }
+    void SetInputHandler(IWindowInputHandler* handler) { m_inputHandler = handler; }
     StorageRoot* GetStorageRoot() const { return m_storageRoot.get(); }
     StringTable* GetStringTable() const { return m_stringTable.get(); }
     // Held here until the user interface that owns it exists.
@@ -76,6 +85,24 @@ public:
     bool IsInSplash() const { return m_inSplash; }
     bool IsFullScreen() const { return m_fullScreen; }
     bool IsWidescreen() const { return m_widescreen; }
+    bool IsFullScreenForced() const { return m_fullScreenForced; }
+    bool IsWindowActive() const { return m_windowActive; }
+    bool IsSessionLocked() const { return m_sessionLocked; }
+    void SetSessionLocked(bool locked) { m_sessionLocked = locked; }
+    // The device's own mode: what "Window.prefs" and "System.prefs" follow.
+    bool IsDeviceWindowed() const;
+    // The user interface's logical screen size (the configuration's client size).
+    int GetLogicalScreenWidth() const { return m_config.clientWidth; }
+    int GetLogicalScreenHeight() const { return m_config.clientHeight; }
+    // The remembered window-mode position (outer top-left corner).
+    int GetWindowLeft() const { return m_windowLeft; }
+    int GetWindowTop() const { return m_windowTop; }
+
+    // Window activation and deactivation (the window's messages call them).
+    void OnActivate();
+    void OnDeactivate();
+    // Switches between window and full screen (Alt+Enter, the options).
+    void SetFullScreen(bool full);
     bool GetSetting(Setting s) const { return m_settings[s]; }
     void SetSetting(Setting s, bool value) { m_settings[s] = value; }
     uint32_t GetAudioChannelCount() const { return m_audioChannelCount; }
@@ -100,6 +127,13 @@ private:
     void RunConsoleQueue();
     void ReadEngineConfig();
     void LoadSettings();
+    void ChooseDisplayMode();
+    bool CreateGameWindow();
+    bool CreateRenderManager();
+    void ShowGameWindow();
+    void RestoreClientSize();
+    void HideGameWindow();
+    void ReleaseGameWindow();
 
     static inline EngineManager* s_instance = nullptr;
 
@@ -118,6 +152,9 @@ private:
     std::unique_ptr<EventScheduler> m_eventScheduler;
     std::unique_ptr<StorageRoot> m_storageRoot;
     std::unique_ptr<StringTable> m_stringTable;
+    std::unique_ptr<RenderManager> m_renderManager;
+    std::unique_ptr<RenderWindow> m_window;
+    IWindowInputHandler* m_inputHandler = nullptr;
 
     bool m_pauseOnLostFocus = false;
     bool m_useSystemCursor = true;
@@ -129,6 +166,8 @@ private:
     bool m_widescreen = false;
     bool m_windowActive = false;
     bool m_fullScreenForced = false;
+    int m_windowLeft = 0;
+    int m_windowTop = 0;
     WString m_applicationName;
     WString m_programPath;
     WString m_programFolder;

@@ -191,20 +191,6 @@ TEST_F(ConsoleTest, AHandlerMayUnregisterItselfWhileCalled) {
     EXPECT_EQ(handler.calls.size(), 1u);
 }
 
-TEST_F(ConsoleTest, ExitClosesTheWindowOnlyWhenTypedAlone) {
-    platform::ResetMessages();
-    EngineManager engine; // Quit needs the application object, not a started one
-    platform::SetMainWindow(7);
-    platform::Message msg;
-    console.Execute(u"exit now");
-    EXPECT_FALSE(platform::PeekMessage(msg, true));
-    console.Execute(u" exit ");
-    ASSERT_TRUE(platform::PeekMessage(msg, true));
-    EXPECT_EQ(msg.window, 7u);
-    EXPECT_EQ(msg.message, platform::WM_CLOSE);
-    platform::ResetMessages();
-}
-
 TEST_F(ConsoleTest, SlashLinesRunAsScriptText) {
     LuaMgr2 lua;
     ASSERT_TRUE(lua.Init());
@@ -260,6 +246,21 @@ TEST(ConsoleQueue, TheFrameStepRunsQueuedLinesThroughTheConsole) {
         lua_pop(L, 1);
         engine.Step(true); // the queue was emptied
         EXPECT_EQ(console->GetOutput().size(), before + 2);
+
+        // "exit" alone asks the game window to close; with a word after it, nothing.
+        auto closeRequests = [&] {
+            int count = 0;
+            platform::Message msg;
+            while (platform::PeekMessage(msg, true))
+                if (msg.message == platform::WM_CLOSE && msg.window == engine.GetWindowHandle()) ++count;
+            return count;
+        };
+        ASSERT_NE(engine.GetWindowHandle(), 0u);
+        closeRequests();
+        console->Execute(u"exit now");
+        EXPECT_EQ(closeRequests(), 0);
+        console->Execute(u" exit ");
+        EXPECT_EQ(closeRequests(), 1);
 
         // Log lines that pass the logger become output lines too.
         Log(kLogFs, "FS: a line for the console");
