@@ -136,6 +136,7 @@ uintptr_t RenderManager::WindowMonitor() const {
 // ---------------------------------------------------------------- start-up
 
 bool RenderManager::Init(platform::WindowHandle window, bool fullscreen) {
+    if (m_device) return false; // once per render manager
     m_window = window;
     platform::PresentParameters& pp = m_presentParameters;
     pp = {};
