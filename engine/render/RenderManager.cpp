@@ -57,6 +57,42 @@ bool CompareAdapterCaps(const platform::DeviceCaps& a, const platform::DeviceCap
     return ha && !hb;
 }
 
+// The software adapter draws on whichever monitor the window is on: it
+// reports that one, so a window moved to another monitor gets a new device
+// there instead of no adapter at all.
+class SoftwareAdapterOnMonitor final : public platform::DeviceFactory {
+public:
+    SoftwareAdapterOnMonitor(platform::SoftwareAdapterConfig config, uintptr_t monitor)
+        : m_software(config), m_monitor(monitor) {}
+    platform::SoftwareDeviceFactory& Software() { return m_software; }
+
+    uint32_t GetAdapterCount() override { return m_software.GetAdapterCount(); }
+    DeviceResult GetAdapterIdentifier(uint32_t adapter, platform::AdapterIdentifier* id) override {
+        return m_software.GetAdapterIdentifier(adapter, id);
+    }
+    DeviceResult GetAdapterDisplayMode(uint32_t adapter, platform::DisplayMode* mode) override {
+        return m_software.GetAdapterDisplayMode(adapter, mode);
+    }
+    uintptr_t GetAdapterMonitor(uint32_t adapter) override {
+        return m_software.GetAdapterMonitor(adapter) ? m_monitor : 0;
+    }
+    DeviceResult GetDeviceCaps(uint32_t adapter, platform::DeviceType type, platform::DeviceCaps* caps) override {
+        return m_software.GetDeviceCaps(adapter, type, caps);
+    }
+    DeviceResult CheckDeviceFormat(uint32_t adapter, platform::DeviceType type, PixelFormat adapterFormat,
+                                   uint32_t usage, PixelFormat check) override {
+        return m_software.CheckDeviceFormat(adapter, type, adapterFormat, usage, check);
+    }
+    DeviceResult CreateDevice(uint32_t adapter, platform::DeviceType type, void* window, uint32_t behaviour,
+                              platform::PresentParameters* parameters, platform::Device** device) override {
+        return m_software.CreateDevice(adapter, type, window, behaviour, parameters, device);
+    }
+
+private:
+    platform::SoftwareDeviceFactory m_software;
+    uintptr_t m_monitor;
+};
+
 } // namespace
 
 RenderManager::RenderManager(EngineManager* owner) : m_owner(owner) {
@@ -100,6 +136,7 @@ uintptr_t RenderManager::WindowMonitor() const {
 // ---------------------------------------------------------------- start-up
 
 bool RenderManager::Init(platform::WindowHandle window, bool fullscreen) {
+    if (m_device) return false; // once per render manager
     m_window = window;
     platform::PresentParameters& pp = m_presentParameters;
     pp = {};
@@ -127,8 +164,8 @@ std::unique_ptr<platform::DeviceFactory> RenderManager::MakeDefaultFactory() {
         config.desktop.width = uint32_t(info.full.Width());
         config.desktop.height = uint32_t(info.full.Height());
     }
-    auto factory = std::make_unique<platform::SoftwareDeviceFactory>(config);
-    if (m_window) factory->SetPresenter(platform::MakeWindowPresenter(Windows(), m_window));
+    auto factory = std::make_unique<SoftwareAdapterOnMonitor>(config, WindowMonitor());
+    if (m_window) factory->Software().SetPresenter(platform::MakeWindowPresenter(Windows(), m_window));
     return factory;
 }
 
