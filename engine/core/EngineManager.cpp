@@ -212,7 +212,23 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
 
     // Step 43.
     m_initialised = true;
+    frame.unlock();
+    ReportDisplayOptions();
     return true;
+}
+
+void EngineManager::ReportDisplayOptions() {
+    const bool softwareMode = m_renderManager && m_renderManager->GetSoftwareMode();
+    const bool forcedSoftware = m_renderManager && m_renderManager->GetForcedSoftware();
+    const bool sixteenBit =
+        m_renderManager && m_renderManager->GetPresentParameters().backBufferFormat == platform::PixelFormat::R5G6B5;
+    auto flag = [](bool on) { return WString(on ? u"1" : u"0"); };
+    const std::vector<WString> names{u"FullScreen", u"Widescreen", u"SoftwareMode", u"ForcedSoftware", u"16Bit"};
+    const std::vector<WString> values{flag(m_fullScreen), flag(m_widescreen), flag(softwareMode),
+                                      flag(forcedSoftware), flag(sixteenBit)};
+    if (m_game) m_game->OnEvent(names, values);
+    ReportOptionsToClient(names.data(), values.data(), uint32_t(names.size()),
+                          m_frameTimer ? m_frameTimer->EngineSeconds() : 0.0);
 }
 
 void EngineManager::ReadEngineConfig() {
@@ -357,6 +373,7 @@ void EngineManager::SaveAndShutdown() {
         const std::unique_ptr<XmlNode> node{WriteSettings(settings)};
         XmlFileStore::SaveToFile(node.get(), m_storageRoot.get(), kSettingsFile, true, true);
     }
+    ReportDisplayOptions();
     if (m_game) m_game->Shutdown();
     Shutdown();
 }

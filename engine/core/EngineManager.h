@@ -55,6 +55,8 @@ public:
     void Step(bool render);
     void SaveAndShutdown();
     void Shutdown();
+    // The display options, to the game and to the optional client library.
+    void ReportDisplayOptions();
     // Asks the window to close (console "exit", the game's quit buttons).
     void Quit();
 

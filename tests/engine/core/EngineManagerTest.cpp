@@ -23,7 +23,11 @@ public:
     bool QuitGame() override { return true; }
     void Resume() override {}
     void Pause() override {}
-    void OnEvent(const std::vector<WString>&, const std::vector<WString>&) override {}
+    std::vector<std::vector<WString>> eventNames, eventValues;
+    void OnEvent(const std::vector<WString>& names, const std::vector<WString>& values) override {
+        eventNames.push_back(names);
+        eventValues.push_back(values);
+    }
     void Shutdown() override { ++shutdowns; }
     void Update() override { ++updates; }
 };
@@ -71,6 +75,14 @@ TEST_F(EngineManagerTest, RunsOneUpdatePerDuePeriodUntilQuit) {
     EXPECT_GE(clock.Counter(), 5 * 16667);
     engine.SaveAndShutdown();
     EXPECT_EQ(game.shutdowns, 1);
+    // The display options went to the game at the end of start-up and at shutdown.
+    ASSERT_EQ(game.eventNames.size(), 2u);
+    EXPECT_EQ(game.eventNames[0],
+              (std::vector<WString>{u"FullScreen", u"Widescreen", u"SoftwareMode", u"ForcedSoftware", u"16Bit"}));
+    for (const auto& values : game.eventValues) {
+        ASSERT_EQ(values.size(), 5u);
+        for (const WString& v : values) EXPECT_TRUE(v == u"0" || v == u"1");
+    }
     EXPECT_FALSE(engine.IsInitialised());
 }
 
