@@ -28,6 +28,7 @@
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/core/xml/XmlNode.h"
 #include "engine/render/audio/Audio.h"
+#include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -169,10 +170,11 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     });
     m_audio->SetConsoleOutput([console = m_console.get()](const WString& line) { console->Print(line); });
 
-    // Step 40: the timer list, the clocks, the event scheduler.
+    // Step 40: the timer list, the clocks, the event scheduler, the particle templates.
     m_frameTimers = std::make_unique<FrameTimers>();
     m_timeManager = std::make_unique<TimeManager>();
     m_eventScheduler = std::make_unique<EventScheduler>();
+    m_particleLibrary = std::make_unique<ParticleEffectLibrary>();
 
     // Step 42: the game.
     if (!m_game || !m_game->StartGame()) {
@@ -315,6 +317,7 @@ void EngineManager::Shutdown() {
     if (m_audio) m_audio->SetConsoleOutput(nullptr);
     m_console.reset();
     m_luaMgr.reset();
+    m_particleLibrary.reset();
     m_frameTimer.reset();
     m_frameTimers.reset();
     m_audio.reset();

@@ -31,6 +31,7 @@ class StorageRoot;
 class StringTable;
 class XmlNode;
 class Audio;
+class ParticleEffectLibrary;
 
 class EngineManager {
 public:
@@ -116,6 +117,7 @@ private:
     std::unique_ptr<FrameTimers> m_frameTimers;
     std::unique_ptr<TimeManager> m_timeManager;
     std::unique_ptr<EventScheduler> m_eventScheduler;
+    std::unique_ptr<ParticleEffectLibrary> m_particleLibrary;
     std::unique_ptr<StorageRoot> m_storageRoot;
     std::unique_ptr<StringTable> m_stringTable;
 
