@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/xml/XmlNode.h"
 #include "engine/scene/particles/ParticleEffect.h"
@@ -128,7 +129,10 @@ void RPfxSetImageListFrameAction::ReadSettings(const XmlNode& element) {
     if (!text.empty()) {
         std::vector<WString> parts;
         SplitString(text, parts, u',', true);
-        if (parts.size() > kMaxFrameSequence) parts.resize(kMaxFrameSequence);
+        if (parts.size() > kMaxFrameSequence) {
+            Log(kLogXml, "Particles: FrameSequence longer than %zu frames; the rest is ignored", kMaxFrameSequence);
+            parts.resize(kMaxFrameSequence);
+        }
         m_settings.frameSequence.clear();
         for (const WString& part : parts) m_settings.frameSequence.push_back(ParseInt(part));
     }
@@ -155,7 +159,10 @@ void RPfxSetFamilyImageListAction::ReadSettings(const XmlNode& element) {
     m_settings.imageNames.clear();
     for (const XmlNode* child : list->GetChildren()) {
         if (child->GetName() != u"ImageName") continue;
-        if (m_settings.imageNames.size() >= kMaxFamilyImages) break;
+        if (m_settings.imageNames.size() >= kMaxFamilyImages) {
+            Log(kLogXml, "Particles: more than %zu ImageName entries; the rest are ignored", kMaxFamilyImages);
+            break;
+        }
         m_settings.imageNames.push_back(child->GetChildText(u"Image"));
     }
 }
