@@ -31,6 +31,7 @@
 #include "engine/render/audio/Audio.h"
 #include "engine/core/window/RenderWindow.h"
 #include "platform/window/WindowSystem.h"
+#include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -199,10 +200,11 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     });
     m_audio->SetConsoleOutput([console = m_console.get()](const WString& line) { console->Print(line); });
 
-    // Step 40: the timer list, the clocks, the event scheduler.
+    // Step 40: the timer list, the clocks, the event scheduler, the particle templates.
     m_frameTimers = std::make_unique<FrameTimers>();
     m_timeManager = std::make_unique<TimeManager>();
     m_eventScheduler = std::make_unique<EventScheduler>();
+    m_particleLibrary = std::make_unique<ParticleEffectLibrary>();
 
     // Step 42: the game.
     if (!m_game || !m_game->StartGame()) {
@@ -391,6 +393,7 @@ void EngineManager::Shutdown() {
     if (m_audio) m_audio->SetConsoleOutput(nullptr);
     m_console.reset();
     m_luaMgr.reset();
+    m_particleLibrary.reset();
     m_frameTimer.reset();
     m_frameTimers.reset();
     m_audio.reset();

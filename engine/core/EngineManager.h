@@ -34,6 +34,7 @@ class Audio;
 class RenderManager;
 class RenderWindow;
 class IWindowInputHandler;
+class ParticleEffectLibrary;
 
 class EngineManager {
 public:
@@ -152,6 +153,7 @@ private:
     std::unique_ptr<FrameTimers> m_frameTimers;
     std::unique_ptr<TimeManager> m_timeManager;
     std::unique_ptr<EventScheduler> m_eventScheduler;
+    std::unique_ptr<ParticleEffectLibrary> m_particleLibrary;
     std::unique_ptr<StorageRoot> m_storageRoot;
     std::unique_ptr<StringTable> m_stringTable;
     std::unique_ptr<RenderManager> m_renderManager;
