@@ -3,6 +3,8 @@
 // as large as the picture (a texture), written row by row as 32-bit pixels in
 // the byte order blue, green, red, alpha. The picture takes the top-left
 // corner; the rest stays as the storage was made.
+#include "engine/render/textures/ImageLimits.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,7 +31,7 @@ public:
 class ImageBuffer final : public ImageTarget {
 public:
     // Pictures with a side above maxSide are refused as a device would refuse them.
-    explicit ImageBuffer(uint32_t maxSide = 4096) : m_maxSide(maxSide) {}
+    explicit ImageBuffer(uint32_t maxSide = kMaxImageSide) : m_maxSide(maxSide) {}
 
     bool Begin(uint32_t width, uint32_t height) override;
     uint8_t* Row(uint32_t y) override { return m_pixels.data() + static_cast<size_t>(y) * m_textureWidth * 4; }

@@ -1,6 +1,7 @@
 #include "engine/render/textures/ImageDecoders.h"
 
 #include "engine/render/textures/ImageLimits.h"
+#include "tests/support/TempDir.h"
 #include "tools/imagegen/ImageGen.h"
 
 #include <gtest/gtest.h>
@@ -241,5 +242,25 @@ TEST(Jpeg2000Decoder, DamagedDataEndsTransparentAndUnreadableHeadersFail) {
         EXPECT_FALSE(DecodeJpeg2000(Bytes(bad), target, why));
         EXPECT_FALSE(target.HasPicture());
         EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(StartupPictures, GeneratorWroteThemIntoTheRunTreeRoot) {
+    const struct {
+        const char* name;
+        uint32_t width, height, pixel;
+    } pictures[] = {
+        {"for_fading.png", 1024, 768, 0xFFFFFFFFu},
+        {"for_video.png", 1024, 768, 0xFF000000u},
+        {"for_widescreen.png", 99, 99, 0xFF000000u},
+    };
+    for (const auto& p : pictures) {
+        const std::string file = tolvtest::ReadFileBytes(std::filesystem::path(TOLV_RUNTREE_DIR) / p.name);
+        ImageBuffer target;
+        std::string why;
+        ASSERT_TRUE(DecodePng(Bytes(file), target, why)) << p.name << ": " << why;
+        EXPECT_EQ(target.Width(), p.width) << p.name;
+        EXPECT_EQ(target.Height(), p.height) << p.name;
+        EXPECT_EQ(target.Pixel(p.width / 2, p.height / 2), p.pixel) << p.name;
     }
 }
