@@ -31,6 +31,7 @@
 #include "engine/render/audio/Audio.h"
 #include "engine/core/window/RenderWindow.h"
 #include "platform/window/WindowSystem.h"
+#include "engine/render/textures/Jpeg2000Decoder.h"
 #include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -169,6 +170,7 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     // Step 34: the resource manager and its shared key buffer.
     m_resourceManager = std::make_unique<ResourceManager>();
     ReserveScratchKey(50);
+    Jpeg2000Startup();
 
     // Step 35: a configuration that forbids full screen always gets a window.
     if (!m_config.fullScreenAllowed) {
@@ -399,6 +401,7 @@ void EngineManager::Shutdown() {
     m_audio.reset();
     if (m_resourceManager) m_resourceManager->Shutdown();
     m_resourceManager.reset();
+    Jpeg2000Shutdown();
     m_renderManager.reset();
     m_xmlCache.reset();
     m_fileManager.reset();

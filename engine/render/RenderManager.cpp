@@ -97,9 +97,21 @@ private:
 
 RenderManager::RenderManager(EngineManager* owner) : m_owner(owner) {
     if (ResourceManager* resources = ResourceManager::GetInstance()) resources->SetFrameSource(this);
+    SetTextureHost(this);
+}
+
+void RenderManager::TextureCreationFailed(platform::DeviceResult result) {
+    if (result == platform::kErrOutOfVideoMemory) {
+        m_deviceState = kDeviceStateOutOfVideoMemory;
+        m_frameAborted = true;
+    } else if (result == platform::kErrDeviceLost) {
+        m_deviceState = kDeviceStateLost;
+        m_frameAborted = true;
+    }
 }
 
 RenderManager::~RenderManager() {
+    if (GetTextureHost() == this) SetTextureHost(nullptr);
     m_canvasManager.reset();
     m_batcher.reset();
     m_context.reset();

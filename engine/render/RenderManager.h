@@ -4,6 +4,7 @@
 // each frame and presents it, and carries the device through loss, reset,
 // recreation, full-screen switches and monitor changes. It also computes the
 // letterbox that maps the logical picture into a wide full-screen back buffer.
+#include "engine/render/textures/TextureHost.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/WString.h"
 #include "engine/core/resources/IRenderedFrames.h"
@@ -46,7 +47,7 @@ constexpr uint32_t kLogicalHeight = 768;
 // A device that has failed this start-up: not chosen again.
 using FailedAdapterList = std::vector<platform::AdapterIdentifier>;
 
-class RenderManager final : public Singleton<RenderManager>, public IRenderedFrames {
+class RenderManager final : public Singleton<RenderManager>, public IRenderedFrames, public ITextureHost {
 public:
     // Gives the adapters; null when no device system can be had.
     using FactoryProvider = std::function<std::unique_ptr<platform::DeviceFactory>()>;
@@ -98,6 +99,11 @@ public:
     uint32_t GetDeviceState() const { return m_deviceState; }
     void SetDeviceState(uint32_t state) { m_deviceState = state; }
     bool IsReady() const { return (m_deviceState & kDeviceStateReady) != 0; }
+
+    // Image textures are made on this manager's device.
+    platform::Device* GetTextureDevice() override { return m_device; }
+    void AddTextureMemory(int64_t bytes) override { TextureMemoryBytes = int32_t(TextureMemoryBytes + bytes); }
+    void TextureCreationFailed(platform::DeviceResult result) override;
 
     uint32_t GetBackgroundColor() const { return m_backgroundColor; }
     void SetBackgroundColor(uint32_t argb) { m_backgroundColor = argb; }

@@ -1,0 +1,6 @@
+// libFuzzer target: the TGA reader on arbitrary bytes (scripts/fuzz-images).
+#include "fuzz/image_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return FuzzDecoder(TolvEngine::DecodeTga, data, size);
+}
