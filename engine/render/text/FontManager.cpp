@@ -170,6 +170,9 @@ FT_Face FontManager::FindLoadedFile(const WString& name) const {
 
 FT_Face FontManager::LoadGameFont(const WString& name) {
     if (FT_Face face = FindLoadedFile(name)) return face;
+    for (const WString& failed : m_failedFiles) {
+        if (EqualsNoCase(failed, name)) return nullptr;
+    }
     FileManager* files = FileManager::GetInstance();
     if (!files || !m_library) return nullptr;
     const WString path = u"fonts\\" + name;
@@ -203,6 +206,7 @@ FT_Face FontManager::AddFace(const WString& fileName, std::vector<uint8_t> bytes
     if (loaded->bytes.empty() || loaded->bytes.size() > kMaxFontFileSize ||
         FT_New_Memory_Face(m_library, loaded->bytes.data(), FT_Long(loaded->bytes.size()), 0, &loaded->face) != 0) {
         Log(kLogRendering, "%ls: not a font FreeType can open", fileName.c_str());
+        m_failedFiles.push_back(fileName);
         return nullptr;
     }
     FT_Face face = loaded->face;

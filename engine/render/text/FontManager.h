@@ -46,6 +46,7 @@ public:
     WString GetBitmapAlias(const WString& faceName) const;
     double GetDefaultGamma() const { return m_defaultOptions.gamma; }
     const FontRenderOptions& GetDefaultOptions() const { return m_defaultOptions; }
+    size_t GetFaceCount() const { return m_faces.size(); }
     // The OpenType kerning a face carries as its client data, or null.
     static const IOtfGposTable* GetKerning(FT_Face face);
 
@@ -75,6 +76,7 @@ private:
     std::vector<FontRenderEntry> m_renderEntries;
     FontRenderOptions m_defaultOptions;
     std::map<WString, WString> m_bitmapAliases;
+    std::vector<WString> m_failedFiles; // logged once, not read again
 };
 
 // Render options read from an element's attributes over inherited ones.
