@@ -8,6 +8,8 @@
 #include "engine/render/text/SystemFonts.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
+
 namespace TolvEngine {
 
 struct FontManager::LoadedFace {
@@ -28,6 +30,8 @@ constexpr uint32_t kLoadNoAutohint = FT_LOAD_NO_AUTOHINT;
 constexpr uint32_t kLoadTargetLight = FT_LOAD_TARGET_LIGHT;
 constexpr uint32_t kLoadTargetMono = FT_LOAD_TARGET_MONO;
 constexpr uint32_t kLoadTargetBits = 0xF0000;
+// Alignment offsets beyond this many pixels are cut to it.
+constexpr int32_t kMaxAlignOffset = 10000;
 
 bool EndsWithNoCase(const WString& name, const char16_t* ending) {
     const WString tail(ending);
@@ -73,7 +77,8 @@ FontRenderOptions ReadFontRenderOptions(const XmlNode& node, const FontRenderOpt
     options.heightMultiplier = node.GetAttributeDouble(u"heightMultiplier", inherited.heightMultiplier);
     const auto readOffset = [&](const char16_t* name, FontOffset& offset) {
         const XmlPoint point = node.GetAttributePoint(name, offset.x, offset.y);
-        offset = {point.x, point.y};
+        offset = {std::clamp(point.x, -kMaxAlignOffset, kMaxAlignOffset),
+                  std::clamp(point.y, -kMaxAlignOffset, kMaxAlignOffset)};
     };
     readOffset(u"offsetLeftAlign", options.leftOffset);
     readOffset(u"offsetCenterAlign", options.centerOffset);

@@ -96,7 +96,11 @@ bool FreeTypeFont::RenderText(const WString& text, int32_t width, int32_t height
         gamma = manager ? manager->GetDefaultGamma() : FontRenderOptions::BuiltIn().gamma;
     }
     uint8_t table[256];
-    for (int i = 0; i < 256; ++i) table[i] = uint8_t(std::trunc(255.0 * std::pow(i / 255.0, 1.0 / gamma)));
+    for (int i = 0; i < 256; ++i) {
+        // A gamma from the configuration may be anything: the table stays in bytes.
+        const double value = 255.0 * std::pow(i / 255.0, 1.0 / gamma);
+        table[i] = value >= 0 ? uint8_t(std::trunc(std::min(value, 255.0))) : 0;
+    }
 
     std::vector<ColourChange> changes;
     const WString plain = ReadColourMarkup(text, changes);
@@ -131,14 +135,14 @@ bool FreeTypeFont::RenderText(const WString& text, int32_t width, int32_t height
             if (FT_Glyph_To_Bitmap(&image, mode, &origin, 0) != 0) continue;
             const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(image);
             const FT_Bitmap& source = bitmapGlyph->bitmap;
-            const int32_t left = bitmapGlyph->left + glyph.x + line.xOffset + paragraph.GetOffsetX();
-            const int32_t top = bitmapGlyph->top + line.baseline + paragraph.GetOffsetY();
+            const int64_t left = int64_t(bitmapGlyph->left) + glyph.x + line.xOffset + paragraph.GetOffsetX();
+            const int64_t top = int64_t(bitmapGlyph->top) + line.baseline + paragraph.GetOffsetY();
             for (uint32_t r = 0; r < source.rows; ++r) {
-                const int32_t row = top - int32_t(r);
+                const int64_t row = top - int64_t(r);
                 if (row < 0 || row >= clipHeight) continue;
                 uint8_t* texels = bitmap.pixels + ptrdiff_t(row) * bitmap.pitch;
                 for (uint32_t c = 0; c < source.width; ++c) {
-                    const int32_t x = left + int32_t(c);
+                    const int64_t x = left + int64_t(c);
                     if (x < 0 || x >= clipWidth) continue;
                     const uint8_t a = table[Coverage(source, r, c)];
                     uint8_t* texel = texels + ptrdiff_t(x) * 4;

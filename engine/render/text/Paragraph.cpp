@@ -10,6 +10,15 @@
 
 namespace TolvEngine {
 
+namespace {
+// Pen positions of absurdly long texts stay within the pixel type.
+constexpr double kMaxPenPixels = 1e9;
+int32_t TruncatePixels(double pixels) {
+    if (!(pixels == pixels)) return 0; // NaN from a configured multiplier
+    return int32_t(std::trunc(std::clamp(pixels, -kMaxPenPixels, kMaxPenPixels)));
+}
+} // namespace
+
 int32_t ParagraphLine::GetWidth() const {
     if (glyphs.empty()) return 0;
     return int32_t(std::ceil(glyphs.back().pen - glyphs.front().pen + glyphs.back().Advance()));
@@ -44,7 +53,10 @@ void Paragraph::Layout(const FontRenderOptions& options, FT_Face face, const cha
     m_boxHeight = boxHeight;
     m_offsetX = m_offsetY = 0;
     m_lines.assign(1, ParagraphLine());
-    if (!face) return;
+    if (!face) {
+        m_lines.clear();
+        return;
+    }
     BuildLines(text, count);
     WrapAndAlignLines();
     PlaceLines();
@@ -89,7 +101,7 @@ void Paragraph::BuildLines(const char16_t* text, size_t count) {
             pen -= double(carriedDelta - m_face->glyph->lsb_delta) / 64.0;
             carriedDelta = m_face->glyph->rsb_delta;
             glyph.pen = pen;
-            glyph.x = int32_t(std::trunc(pen));
+            glyph.x = TruncatePixels(pen);
         }
         glyphs.push_back(glyph);
     }
@@ -151,7 +163,7 @@ void Paragraph::PlaceLines() {
     const int32_t lineHeight = LineHeight();
     const FT_Pos height26 = m_face->size ? m_face->size->metrics.height : 0;
     const double multiplier = m_options.heightMultiplier == 0 ? 1.0 : m_options.heightMultiplier;
-    const int32_t step = int32_t(std::trunc(height26 / 64.0 * multiplier));
+    const int32_t step = TruncatePixels(height26 / 64.0 * multiplier);
     int32_t baseline = m_boxHeight - BaselineOffset();
     for (ParagraphLine& line : m_lines) {
         line.baseline = baseline;

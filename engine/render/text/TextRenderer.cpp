@@ -1,13 +1,17 @@
 #include "engine/render/text/TextRenderer.h"
 
+#include "engine/core/Log.h"
+
 #include "engine/render/text/FontManager.h"
 #include "engine/render/text/FreeTypeFont.h"
 
 namespace TolvEngine {
 
 namespace {
-// Below this size no font is made.
+// Below this size no font is made; above the cap a font's glyph images would
+// take gigabytes, so none is made either.
 constexpr int32_t kMinFontSize = 4;
+constexpr int32_t kMaxFontSize = 1024;
 } // namespace
 
 uint32_t NormaliseLayoutFlags(uint32_t flags) {
@@ -31,6 +35,11 @@ Font* TextRenderer::GetFont(int32_t index) const {
 
 int32_t TextRenderer::AcquireFont(const FontDescriptor& descriptor, bool plainMetrics, bool useGdi) {
     if (descriptor.face.empty() || descriptor.size < kMinFontSize) return -1;
+    if (descriptor.size > kMaxFontSize) {
+        Log(kLogRendering, "font %ls: size %d is larger than %d pixels", descriptor.face.c_str(),
+            int(descriptor.size), int(kMaxFontSize));
+        return -1;
+    }
     size_t freeSlot = m_fonts.size();
     for (size_t i = 0; i < m_fonts.size(); ++i) {
         if (!m_fonts[i]) {

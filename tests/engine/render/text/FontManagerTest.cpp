@@ -1,6 +1,11 @@
 #include "engine/render/text/FontManager.h"
 
+#include "engine/core/PathUtil.h"
+#include "engine/core/files/FSLooseFiles.h"
 #include "tests/engine/render/text/TextTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -162,4 +167,28 @@ TEST(FontManager, WithoutFilesOrCacheHasNoFaces) {
     EXPECT_EQ(manager.GetFaceCount(), 0u);
     EXPECT_EQ(manager.FindFace(Request(u"DejaVu Sans"), false, options), nullptr);
     EXPECT_EQ(FontManager::GetInstance(), &manager);
+}
+
+TEST(FontManagerLoose, ReadsTheSampleConfigurationFromALooseFolder) {
+    TEXT_REQUIRE_DEJAVU();
+    // The game's own "fonts\fonts.xml" names DejaVu Sans as a system font;
+    // a game font lies beside it under an upper-case ending.
+    tolvtest::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "fonts");
+    tolvtest::WriteFileBytes(dir.Path() / "fonts" / "fonts.xml",
+                             tolvtest::ReadFileBytes(std::filesystem::path(TOLV_SOURCE_DIR) /
+                                                     "data/game/input/fonts/fonts.xml"));
+    const std::vector<uint8_t>& mono = DejaVu("DejaVuSansMono.ttf");
+    tolvtest::WriteFileBytes(dir.Path() / "fonts" / "Mono.TTF", std::string(mono.begin(), mono.end()));
+    FileManager files;
+    XmlDocumentCache cache;
+    files.AddSource(std::make_unique<FSLooseFiles>(FromSystemPath(dir.Path().string()) + u"\\", u"System"));
+    FontManager manager;
+    FontRenderOptions options;
+    FontDescriptor request = Request(u"Game Font");
+    EXPECT_NE(manager.FindFace(request, false, options), nullptr);
+    request.bold = 1;
+    EXPECT_NE(manager.FindFace(request, false, options), nullptr);
+    EXPECT_NE(manager.FindFace(Request(u"DejaVu Sans Mono"), false, options), nullptr) << "scanned game font";
+    EXPECT_NE(manager.FindFace(Request(u"Lucida Console"), false, options), nullptr);
 }

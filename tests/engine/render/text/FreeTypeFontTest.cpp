@@ -153,3 +153,19 @@ TEST_F(FreeTypeFontTest, GammaShapesCoverage) {
     for (size_t i = 3; i < b.pixels.size(); i += 4) sumB += b.pixels[i];
     EXPECT_GT(sumB, sumA) << "a higher gamma lifts partial coverage";
 }
+
+TEST_F(FreeTypeFontTest, OutlandishConfiguredValuesStaySafe) {
+    m_game.SetConfig(R"(<Fonts>
+        <render name="DejaVu Sans" size="20" gamma="-2" heightMultiplier="1e300"/>
+        <render name="DejaVu Sans" size="21" gamma="nan" heightMultiplier="nan"/>
+        <render name="DejaVu Sans" size="22" gamma="1e-300" heightMultiplier="-1e300" offsetLeftAlign="2147483647,-2147483648"/>
+    </Fonts>)");
+    m_manager.reset();
+    m_manager = std::make_unique<FontManager>();
+    for (int32_t size : {20, 21, 22}) {
+        auto font = Make(size);
+        Bitmap bitmap(64, 64);
+        EXPECT_TRUE(font->RenderText(u"ab\ncd", 64, 64, DT_VCENTER, bitmap.view));
+        font->MeasureText(u"ab\ncd");
+    }
+}

@@ -3,6 +3,8 @@
 #include "engine/render/text/FontDescriptor.h"
 #include "engine/render/text/FontManager.h"
 #include "engine/render/text/LineBreaks.h"
+#include "engine/render/text/OtfFont.h"
+#include "tests/engine/render/text/OtfBuilder.h"
 #include "tests/engine/render/text/TextTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -195,4 +197,49 @@ TEST(LineBreaks, SoftBreaksFallBeforeWords) {
     EXPECT_FALSE(marks[2] & kSoftBreak) << "not before the space";
     EXPECT_TRUE(marks[2] & kWhiteSpace);
     EXPECT_FALSE(marks[0] & kSoftBreak);
+}
+
+TEST_F(ParagraphTest, FreeTypeKerningMovesThePen) {
+    ASSERT_TRUE(FT_HAS_KERNING(m_face)) << "DejaVu Sans carries a 'kern' table";
+    const FT_UInt a = FT_Get_Char_Index(m_face, u'A');
+    const FT_UInt v = FT_Get_Char_Index(m_face, u'V');
+    FT_Vector kerning{};
+    ASSERT_EQ(FT_Get_Kerning(m_face, a, v, FT_KERNING_DEFAULT, &kerning), 0);
+    ASSERT_NE(kerning.x, 0);
+    FontRenderOptions options;
+    options.loadFlags = FT_LOAD_NO_HINTING; // no hinting deltas
+    Layout(u"AV", 0, 500, 100, options);
+    const auto& glyphs = m_paragraph.GetLines().at(0).glyphs;
+    EXPECT_DOUBLE_EQ(glyphs[1].pen, glyphs[0].Advance() + kerning.x / 64.0);
+}
+
+TEST_F(ParagraphTest, OpenTypeKerningAppliesWhereFreeTypeHasNone) {
+    m_game.files[u"fonts\\DejaVuSansMono.ttf"] = DejaVu("DejaVuSansMono.ttf");
+    m_manager.reset();
+    m_manager = std::make_unique<FontManager>();
+    FontDescriptor request;
+    request.face = u"DejaVu Sans Mono";
+    FontRenderOptions ignored;
+    FT_Face mono = m_manager->FindFace(request, true, ignored);
+    ASSERT_NE(mono, nullptr);
+    if (FT_HAS_KERNING(mono)) GTEST_SKIP() << "this DejaVu Sans Mono has FreeType kerning";
+    FT_Set_Char_Size(mono, 0, 20 * 64, 72, 72);
+    const uint16_t a = uint16_t(FT_Get_Char_Index(mono, u'A'));
+    const uint16_t v = uint16_t(FT_Get_Char_Index(mono, u'V'));
+    // A kerning table of our own, attached where the manager attaches it.
+    const otftest::Bytes bytes = otftest::Font(
+        otftest::kOtto, otftest::Gpos({{otftest::Tag("latn"), true, {0}}}, {{otftest::Tag("kern"), {0}}},
+                                      {{2, {otftest::PairPos1(0x4, 0, {{a, {{v, {0, 0, -300, 0}, {}}}}})}}}));
+    std::unique_ptr<IOtfFont> kerning(CreateOtfFont(bytes.data(), bytes.size()));
+    mono->generic.data = kerning.get();
+    FontRenderOptions options;
+    options.loadFlags = FT_LOAD_NO_HINTING;
+    m_face = mono;
+    Layout(u"AV", 0, 500, 100, options);
+    const auto& glyphs = m_paragraph.GetLines().at(0).glyphs;
+    const double expected = glyphs[0].Advance() + double(mono->size->metrics.x_scale) * -300 / 65536.0 / 64.0;
+    EXPECT_DOUBLE_EQ(glyphs[1].pen, expected);
+    EXPECT_LT(glyphs[1].pen, glyphs[0].Advance() - 2);
+    m_paragraph.FreeGlyphs();
+    mono->generic.data = nullptr;
 }

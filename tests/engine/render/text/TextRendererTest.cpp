@@ -182,6 +182,7 @@ TEST_F(TextRendererTest, SizesAndFaces) {
     EXPECT_EQ(m_renderer->AcquireFont(Request(u"DejaVu Sans", 3), false, false), -1);
     EXPECT_EQ(m_renderer->AcquireFont(Request(u"", 20), false, false), -1);
     EXPECT_EQ(m_renderer->AcquireFont(Request(u"No Such Face", 20), false, false), -1);
+    EXPECT_EQ(m_renderer->AcquireFont(Request(u"DejaVu Sans", 100000), false, false), -1);
     EXPECT_EQ(m_renderer->AcquireFont(Request(u"DejaVu Sans", 4), false, false), 0);
     EXPECT_EQ(m_renderer->GetTableSize(), 1u);
     EXPECT_EQ(FontManager::GetInstance()->GetFaceCount(), 2u);
