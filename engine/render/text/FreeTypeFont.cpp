@@ -60,6 +60,15 @@ WString ReadColourMarkup(const WString& text, std::vector<ColourChange>& changes
     return plain;
 }
 
+double SubPixelOffset(double pen, int32_t size) {
+    double fraction = pen - std::trunc(pen);
+    if (size <= kQuarterPixelMaxSize) {
+        if (fraction > 0 && fraction < 0.5) fraction = 0.25;
+        else if (fraction > 0.5 && fraction < 1) fraction = 0.75;
+    }
+    return fraction;
+}
+
 FreeTypeFont::FreeTypeFont(const FontDescriptor& descriptor, bool plainMetrics) : m_size(descriptor.size) {
     if (FontManager* manager = FontManager::GetInstance()) m_face = manager->FindFace(descriptor, plainMetrics, m_options);
 }
@@ -125,11 +134,7 @@ bool FreeTypeFont::RenderText(const WString& text, int32_t width, int32_t height
             }
             if (glyph.character != u' ' && !changes.empty()) --changes.back().count;
             if (IsSpace(glyph.character) || glyph.index == 0) continue;
-            double fraction = glyph.pen - std::trunc(glyph.pen);
-            if (m_size <= kQuarterPixelMaxSize) {
-                if (fraction > 0 && fraction < 0.5) fraction = 0.25;
-                else if (fraction > 0.5 && fraction < 1) fraction = 0.75;
-            }
+            const double fraction = SubPixelOffset(glyph.pen, m_size);
             FT_Glyph image = glyph.glyph;
             FT_Vector origin{FT_Pos(std::trunc(fraction * 64)), 0};
             if (FT_Glyph_To_Bitmap(&image, mode, &origin, 0) != 0) continue;

@@ -19,6 +19,10 @@ struct ColourChange {
 // Splits colour markup off a text; the changes come in the order they apply.
 WString ReadColourMarkup(const WString& text, std::vector<ColourChange>& changes);
 
+// The part of a pixel a glyph is drawn right of its whole pen position:
+// small sizes use quarter pixels only.
+double SubPixelOffset(double pen, int32_t size);
+
 class FreeTypeFont : public Font {
 public:
     // Asks the font manager for the face and the render options.

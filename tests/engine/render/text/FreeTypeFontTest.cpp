@@ -82,6 +82,15 @@ TEST(ColourMarkup, CaretsAndCodes) {
     }
 }
 
+TEST(SubPixel, QuarterPixelsUpToSize25) {
+    EXPECT_DOUBLE_EQ(SubPixelOffset(10.3, 20), 0.25);
+    EXPECT_DOUBLE_EQ(SubPixelOffset(10.7, 25), 0.75);
+    EXPECT_DOUBLE_EQ(SubPixelOffset(10.5, 20), 0.5);
+    EXPECT_DOUBLE_EQ(SubPixelOffset(10.0, 20), 0.0);
+    EXPECT_NEAR(SubPixelOffset(10.3, 30), 0.3, 1e-9);
+    EXPECT_NEAR(SubPixelOffset(10.3, 26), 0.3, 1e-9);
+}
+
 TEST_F(FreeTypeFontTest, ValidityFollowsTheFace) {
     EXPECT_TRUE(Make(20)->IsValid());
     EXPECT_FALSE(Make(20, false, u"Nothing Like It")->IsValid());
@@ -133,6 +142,15 @@ TEST_F(FreeTypeFontTest, ClearsTheTextureAndDrawsOnlyInsideTheBox) {
     }
     EXPECT_TRUE(inside);
     EXPECT_EQ(bitmap.pixels.back(), 0xAB) << "nothing past the bitmap";
+    // Right-aligned text wider than the box starts left of column 0.
+    Bitmap cut(32, 32, 16);
+    ASSERT_TRUE(font->RenderText(u"WWWWWW", 32, 32, DT_RIGHT, cut.view));
+    EXPECT_EQ(cut.pixels.back(), 0xAB);
+    bool drawn = false;
+    for (int32_t row = 0; row < 32; ++row) {
+        for (int32_t x = 0; x < 4; ++x) drawn |= cut.Texel(x, row) != 0;
+    }
+    EXPECT_TRUE(drawn) << "cut at column 0";
     // A box larger than the bitmap is cut at the bitmap.
     Bitmap small(8, 8, 16);
     EXPECT_TRUE(font->RenderText(u"Big text", 200, 100, 0, small.view));
