@@ -1,6 +1,7 @@
 #pragma once
 // The registry of fonts: clients ask by request and keep the font index
 // (-1: none); fonts are shared and counted by request.
+#include "engine/render/RenderHooks.h"
 #include "engine/core/Singleton.h"
 #include "engine/render/text/Font.h"
 #include "engine/render/text/FontDescriptor.h"
@@ -12,7 +13,7 @@ namespace TolvEngine {
 
 class FontManager;
 
-class TextRenderer : public Singleton<TextRenderer> {
+class TextRenderer : public Singleton<TextRenderer>, public IGlyphCacheOwner {
 public:
     TextRenderer();
     virtual ~TextRenderer();
@@ -23,7 +24,8 @@ public:
     TextImage LayoutText(uint32_t flags, int32_t index, const WString& text, uint32_t boxWidth, uint32_t boxHeight);
 
     // Before a device reset every font drops its rendered texts.
-    void ClearGlyphCaches();
+    // Before a device reset every cached text texture goes.
+    void ClearGlyphCaches() override;
     size_t GetTableSize() const { return m_fonts.size(); }
     Font* GetFont(int32_t index) const;
 
