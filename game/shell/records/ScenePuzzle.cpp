@@ -20,17 +20,14 @@ ScenePuzzle::~ScenePuzzle() = default;
 
 bool ScenePuzzle::SaveXML(XmlNode* node) const {
     if (!node || !m_keptState) return true;
-    for (const auto& [name, value] : m_keptState->GetAttributes()) node->SetAttribute(name, value);
-    for (const XmlNode* child : m_keptState->GetChildren())
-        CopyContent(*child, *XmlNode::CreateChild(child->GetName(), node));
+    CopyContent(*m_keptState, *node);
     return true;
 }
 
 bool ScenePuzzle::LoadXML(const XmlNode* node) {
     if (!node) return true;
     m_keptState = std::make_unique<XmlNode>(node->GetName());
-    for (const XmlNode* child : node->GetChildren())
-        CopyContent(*child, *XmlNode::CreateChild(child->GetName(), m_keptState.get()));
+    CopyContent(*node, *m_keptState);
     return true;
 }
 
