@@ -6,6 +6,7 @@
 #include "game/shell/records/RecordLimits.h"
 
 #include <map>
+#include <type_traits>
 
 template <class Value>
 void WriteSavedMap(const std::map<TolvEngine::WString, Value>& map, const TolvEngine::WString& name,
