@@ -92,14 +92,14 @@ bool IProfileMgr::SaveXML(XmlNode*) const {
 }
 
 void IProfileMgr::Save() {
-    if (m_currentProfile) m_currentProfile->m_PrefersFullscreen = m_host->IsFullScreen() ? 1 : 0;
+    if (m_currentProfile) m_currentProfile->m_PrefersFullscreen = m_host->IsFullScreen();
     SaveXML(nullptr);
 }
 
 IProfile* IProfileMgr::CreateProfile(const WString& name) {
     auto profile = std::make_unique<IProfile>(name);
-    profile->m_PrefersFullscreen = m_host->IsFullScreen() ? 1 : 0;
-    profile->m_Widescreen = m_host->IsWidescreen() ? 1 : 0;
+    profile->m_PrefersFullscreen = m_host->IsFullScreen();
+    profile->m_Widescreen = m_host->IsWidescreen();
     m_currentProfile = profile.get();
     ApplyVolumes(*profile);
     m_profiles.push_back(std::move(profile));
@@ -156,7 +156,7 @@ void IProfileMgr::SelectProfileOrFirst(const WString& name) {
 
 void IProfileMgr::ApplyFullScreen(const IProfile* profile) {
     if (!profile) return;
-    const bool wanted = profile->m_PrefersFullscreen != 0;
+    const bool wanted = profile->m_PrefersFullscreen;
     if (wanted != m_host->IsFullScreen()) m_host->SetFullScreen(wanted);
 }
 

@@ -1,6 +1,5 @@
 #include "engine/core/profiles/IProfileMgr.h"
 
-#include "engine/core/profiles/HighScores.h"
 #include "engine/core/profiles/IProfileHost.h"
 #include "engine/core/store/XmlFileStore.h"
 #include "engine/core/xml/XmlNode.h"
@@ -14,6 +13,16 @@
 
 using namespace TolvEngine;
 namespace fs = std::filesystem;
+
+// A global record of the store's own tests; the game's records are its own.
+class StoreTestInfo : public SerialXMLClass {
+    TOLV_DECLARE_RCLASS(StoreTestInfo)
+public:
+    bool SaveXML(XmlNode*) const override { return true; }
+    bool LoadXML(const XmlNode*) override { return true; }
+};
+TOLV_IMPLEMENT_RINSTANCECLASS(StoreTestInfo, "StoreTestInfo", ::TolvEngine::RObject,
+                              &::TolvEngine::CreateNew<StoreTestInfo>, nullptr, nullptr)
 
 namespace {
 
@@ -75,7 +84,7 @@ TEST_F(IProfileMgrTest, ProfilesSurviveARestartOfTheStore) {
         EXPECT_EQ(stored->FindChildByName(u"currentProfile")->GetAttributeOr(u"value", u""), u"Anna");
         EXPECT_EQ(stored->FindChildByName(u"m_Profiles")->GetChildren().size(), 1u);
         EXPECT_EQ(store->GetCurrentProfile(), anna);
-        EXPECT_EQ(anna->m_Widescreen, 1);
+        EXPECT_TRUE(anna->m_Widescreen);
 
         store->CreateProfile(u"Tom & <Jerry>");
         store->CreateProfile(u"Cleo");
@@ -114,7 +123,7 @@ TEST_F(IProfileMgrTest, SelectionAppliesVolumesAndTheDisplayMode) {
         {"Music", 0.1f}, {"Effects", 0.2f}, {"Ambient", 0.3f}};
     EXPECT_EQ(host.volumes, expected);
     EXPECT_EQ(host.switches, std::vector<bool>{false}) << "First prefers a window";
-    EXPECT_EQ(store->GetProfiles()[1]->m_PrefersFullscreen, 1) << "saved before switching";
+    EXPECT_TRUE(store->GetProfiles()[1]->m_PrefersFullscreen) << "saved before switching";
 
     // A name nobody has: nothing changes, nothing is written.
     host.fullScreen = true;
@@ -200,23 +209,23 @@ TEST_F(IProfileMgrTest, UnreadableOrOtherVersionFilesAreKeptAside) {
 TEST_F(IProfileMgrTest, GlobalInfosKeepTheirClassAndUnknownOnesAreDropped) {
     {
         auto store = Open();
-        store->GetGlobalInfos().push_back(std::make_unique<HighScores>());
+        store->GetGlobalInfos().push_back(std::make_unique<StoreTestInfo>());
         store->Save();
     }
     auto stored = Stored();
     ASSERT_TRUE(stored);
     const XmlNode* item = stored->FindChild(u"m_GlobalInfos/m_GlobalInfos0");
     ASSERT_TRUE(item);
-    EXPECT_EQ(item->GetAttributeOr(u"type", u""), u"HighScores");
+    EXPECT_EQ(item->GetAttributeOr(u"type", u""), u"StoreTestInfo");
     {
         auto store = Open();
         ASSERT_EQ(store->GetGlobalInfos().size(), 1u);
-        EXPECT_TRUE(store->GetGlobalInfos()[0]->IsKindOf(HighScores::GetStaticClass()));
+        EXPECT_TRUE(store->GetGlobalInfos()[0]->IsKindOf(StoreTestInfo::GetStaticClass()));
     }
 
     Store("<Root><version value=\"125\" type=\"uint\"/><m_GlobalInfos>"
-          "<m_GlobalInfos0 type=\"NoSuchClass\"/><m_GlobalInfos1 type=\"HighScores\"/>"
-          "<m_GlobalInfos2 type=\"NULL\"/><m_GlobalInfos9 type=\"HighScores\"/></m_GlobalInfos></Root>");
+          "<m_GlobalInfos0 type=\"NoSuchClass\"/><m_GlobalInfos1 type=\"StoreTestInfo\"/>"
+          "<m_GlobalInfos2 type=\"NULL\"/><m_GlobalInfos9 type=\"StoreTestInfo\"/></m_GlobalInfos></Root>");
     auto store = Open();
     ASSERT_EQ(store->GetGlobalInfos().size(), 1u);
     EXPECT_NE(store->GetGlobalInfos()[0], nullptr);

@@ -1,0 +1,10 @@
+#include "game/shell/records/RecordsHost.h"
+
+namespace {
+RecordsHost s_defaultHost;
+RecordsHost* s_host = nullptr;
+} // namespace
+
+RecordsHost& GetRecordsHost() { return s_host ? *s_host : s_defaultHost; }
+
+void SetRecordsHost(RecordsHost* host) { s_host = host; }
