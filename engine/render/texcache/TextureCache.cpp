@@ -59,7 +59,8 @@ WString TextureCache::MakeCachePath(const WString& version, const WString& image
 
 WString TextureCache::GetCachePath(const WString& imageName) {
     if (!m_versionKnown) {
-        m_version = GetVersionString();
+        static const WString programVersion = GetVersionString(); // once per run
+        m_version = programVersion;
         m_versionKnown = true;
     }
     return MakeCachePath(m_version, imageName);

@@ -32,7 +32,7 @@ aTheoraVideo::~aTheoraVideo() { Close(); }
 uint32_t aTheoraVideo::TheoraBufferData() {
     char* buffer = ogg_sync_buffer(&m_decoder->sync, kVideoReadChunk);
     uint32_t count = 0;
-    if (!buffer || !m_file.Read(buffer, kVideoReadChunk, &count)) count = 0;
+    if (buffer) m_file.Read(buffer, kVideoReadChunk, &count); // the count tells, a short read included
     ogg_sync_wrote(&m_decoder->sync, long(count));
     return count;
 }

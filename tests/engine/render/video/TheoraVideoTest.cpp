@@ -326,3 +326,21 @@ TEST_F(TheoraVideoTest, OnlyAColourNameGivesAFullColourVideo) {
     ASSERT_TRUE(video->Update());
     EXPECT_EQ(image_.Byte(3, 3, 3, kSide), 255);
 }
+
+TEST_F(TheoraVideoTest, ALongerVideoIsReadChunkByChunkToItsEnd) {
+    videogen::VideoSpec spec;
+    spec.width = 128;
+    spec.height = 96;
+    std::vector<videogen::Frame> frames;
+    for (uint32_t i = 0; i < 40; ++i) frames.push_back(videogen::PatternFrame(128, 96, i));
+    data_[u"long.ogv"] = videogen::EncodeTheora(spec, frames);
+    ASSERT_GT(data_[u"long.ogv"].size(), 2 * kVideoReadChunk);
+    aTheoraVideo video(&image_, u"long.ogv");
+    ASSERT_TRUE(video.Open(false));
+    int updates = 0;
+    for (; video.IsOpen() && updates < 100; ++updates, now_ += 40.0) ASSERT_TRUE(video.Update());
+    EXPECT_EQ(updates, 41); // 40 frames, then the end
+    // The bright band of the last frame sits where the generator put it (blue tinted by Cb 68).
+    EXPECT_NEAR(image_.Byte(4, 0, 0, 128), 100, 4);
+    EXPECT_LT(image_.Byte(12, 0, 0, 128), 10);
+}
