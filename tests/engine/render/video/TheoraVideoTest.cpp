@@ -221,7 +221,7 @@ TEST_F(TheoraVideoTest, BrokenFilesLeaveTheVideoClosed) {
         {"first page only", good.substr(0, 80)},
         {"cut inside the headers", good.substr(0, 300)},
         {"no theora stream", [] {
-             // Only the other codec's stream: the Theora part removed.
+             // Only the other codec's stream: the Theora stream left out.
              videogen::VideoSpec spec;
              spec.withOtherStream = true;
              const std::string mixed = videogen::EncodeTheora(spec, {});
