@@ -1,0 +1,24 @@
+// videogen <folder>: writes the sample game's intro video into the folder.
+#include "tools/videogen/VideoGen.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: videogen <folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    videogen::VideoSpec spec;
+    spec.width = 128;
+    spec.height = 96;
+    std::vector<videogen::Frame> frames;
+    for (uint32_t i = 0; i < 50; ++i) frames.push_back(videogen::PatternFrame(spec.width, spec.height, i));
+    const std::string video = videogen::EncodeTheora(spec, frames);
+    if (video.empty() || !videogen::WriteFile(folder + "/intro.ogv", video)) {
+        std::fprintf(stderr, "videogen: cannot write %s/intro.ogv\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
