@@ -1,6 +1,5 @@
 #include "game/shell/ambient/AmbientRandomValue.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/WString.h"
 #include "game/shell/ambient/GameRandom.h"
@@ -26,10 +25,7 @@ void AmbientRandomValue::Parse(const std::vector<std::string>& tokens, float fal
         const WString text = Utf8ToWide(token);
         float low = 0.0f;
         size_t used = 0;
-        if (!LeadingNumber(text, low, used)) {
-            Log(kLogGame, "Ambient sounds: \"%s\" is not a number or range, ignored", token.c_str());
-            continue;
-        }
+        if (!LeadingNumber(text, low, used)) continue;
         float high = low;
         size_t highUsed = 0;
         if (used < text.size() && text[used] == u'/' && !LeadingNumber(WStringView(text).substr(used + 1), high, highUsed))

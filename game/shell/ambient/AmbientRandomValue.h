@@ -10,7 +10,8 @@ struct AmbientRandomValue {
     std::vector<std::pair<float, float>> ranges; // (low, high)
 
     // Each token is "low/high" or a single number (low = high). A token that
-    // does not begin with a number is skipped.
+    // does not begin with a number is skipped (the
+    // caller can tell by the count of ranges).
     void Parse(const std::vector<std::string>& tokens, float fallback);
     float Pick() const;
 };

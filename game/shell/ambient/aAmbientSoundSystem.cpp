@@ -1,5 +1,6 @@
 #include "game/shell/ambient/aAmbientSoundSystem.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
 #include "engine/render/audio/Audio.h"
 #include "game/shell/ambient/GameRandom.h"
@@ -34,11 +35,13 @@ WString ChooseSoundName(const WString& sectionName) {
     return parts[size_t(RandomInt(int(parts.size()) - 1))];
 }
 
-void ReadValue(const aOptionsFile& options, const std::string& section, const char* key, float fallback,
-               AmbientRandomValue& value) {
+void ReadValue(const std::string& fileName, const aOptionsFile& options, const std::string& section, const char* key,
+               float fallback, AmbientRandomValue& value) {
     std::vector<std::string> tokens;
     if (options.HasKey(key)) options.GetValueList(section, key, tokens);
     value.Parse(tokens, fallback);
+    if (value.ranges.size() != tokens.size())
+        Log(kLogGame, "%s: [%s] %s: tokens that are not numbers are ignored", fileName.c_str(), section.c_str(), key);
 }
 
 } // namespace
@@ -54,16 +57,16 @@ void aAmbientSoundSystem::LoadEntries(const std::string& iniFileName) {
         const std::string section = options.GetCurrentSectionName();
         AmbientSoundEntry& entry = m_entries.emplace_back();
         entry.soundName = ChooseSoundName(Utf8ToWide(section));
-        ReadValue(options, section, "volume", kDefaultVolume, entry.volume);
-        ReadValue(options, section, "pan", kDefaultPan, entry.pan);
-        ReadValue(options, section, "pause", kDefaultPause, entry.pause);
-        ReadValue(options, section, "delay", kDefaultDelay, entry.delay);
+        ReadValue(iniFileName, options, section, "volume", kDefaultVolume, entry.volume);
+        ReadValue(iniFileName, options, section, "pan", kDefaultPan, entry.pan);
+        ReadValue(iniFileName, options, section, "pause", kDefaultPause, entry.pause);
+        ReadValue(iniFileName, options, section, "delay", kDefaultDelay, entry.delay);
         entry.loop = options.HasKey("loop") && ParseInt(Utf8ToWide(options.GetCurrentValue("loop")), 10) != 0;
         if (!entry.loop) {
             entry.playtime.Parse({}, kDefaultPlaytime);
             continue;
         }
-        ReadValue(options, section, "playtime", kDefaultPlaytime, entry.playtime);
+        ReadValue(iniFileName, options, section, "playtime", kDefaultPlaytime, entry.playtime);
         entry.fade = kDefaultFade;
         if (options.HasKey("fade")) {
             const float fade = ParseFloat(Utf8ToWide(options.GetCurrentValue("fade")));

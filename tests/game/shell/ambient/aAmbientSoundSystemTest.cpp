@@ -78,9 +78,13 @@ fade = soft
 [empty]
 volume =
 pause = x, 1/y, 3/1
+[plain]
+volume = 0.3
+loop = 1
+fade = 2
 )");
     const auto& entries = system->GetEntries();
-    ASSERT_EQ(entries.size(), 7u);
+    ASSERT_EQ(entries.size(), 8u);
     struct Expect {
         const char16_t* name;
         bool loop;
@@ -96,6 +100,9 @@ pause = x, 1/y, 3/1
         {u"two", true, {}, {}, {}, {}, {}, -1.0f, 0.1f},
         {u"badfade", true, {}, {}, {}, {}, {}, -1.0f, 0.0f},
         {u"empty", false, {}, {}, {{1.0f, 1.0f}, {3.0f, 1.0f}}, {}, {}, -1.0f, 0.1f},
+        // A repeated name: the ranges come from the first section of that
+        // name, the loop and the fade from this one.
+        {u"plain", true, {}, {}, {}, {}, {}, -1.0f, 2.0f},
     };
     for (size_t i = 0; i < entries.size(); ++i) {
         const AmbientSoundEntry& e = entries[i];
