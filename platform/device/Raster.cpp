@@ -423,20 +423,24 @@ struct RowSampler {
     const SpanKernels& k;
     bool linear;
 
-    bool InRange(int32_t t) const { return t >= 0 && (t >> 16) + 1 < static_cast<int32_t>(tex.width); }
+    // With the padded rows a filtered pair may start one texel before the row
+    // and end on the texel after it.
+    int32_t Low() const { return p.padded ? -1 : 0; }
+    int32_t High() const { return static_cast<int32_t>(tex.width) - (p.padded ? 0 : 1); }
+    bool InRange(int32_t t) const { return (t >> 16) >= Low() && (t >> 16) < High(); }
 
     // A filtered span at whole-texel steps: the pixels [head, tail) whose four
-    // texels lie inside the texture, its two rows at the first texel and the
+    // texels lie inside the rows, its two rows at the first texel and the
     // constant weights. False when the span does not step that way.
     bool FixedSpan(int32_t u, int32_t du, int32_t v, int n, int* head, int* tail, int32_t* first, const uint32_t** r0,
                    const uint32_t** r1, uint32_t* fx, uint32_t* fy) const
     {
-        if (!linear || du != 0x10000 || p.addressU != kAddressClamp)
+        if (!linear || du != 0x10000 || (p.addressU != kAddressClamp && !p.padded))
             return false;
         int32_t tu = u - 0x8000, tv = v - 0x8000;
         int32_t x = tu >> 16;
-        *head = std::clamp(-x, 0, n);
-        *tail = std::clamp(static_cast<int32_t>(tex.width) - 1 - x, *head, n);
+        *head = std::clamp(Low() - x, 0, n);
+        *tail = std::clamp(High() - x, *head, n);
         *first = x;
         return Rows(tv, r0, r1, fx, fy, tu);
     }
@@ -445,7 +449,7 @@ struct RowSampler {
     bool SteppedSpan(int32_t u, int32_t du, int32_t v, int n, int* head, int* tail, const uint32_t** r0,
                      const uint32_t** r1, uint32_t* fy) const
     {
-        if (!linear || p.addressU != kAddressClamp)
+        if (!linear || (p.addressU != kAddressClamp && !p.padded))
             return false;
         int32_t tu = u - 0x8000;
         int h = 0, e = n;
@@ -459,11 +463,18 @@ struct RowSampler {
         return Rows(v - 0x8000, r0, r1, &fx, fy, 0);
     }
 
+    // Rows for the kernels: padded when there is a padded copy.
+    const uint32_t* KernelRow(int32_t y) const
+    {
+        int32_t row = Address(y, tex.height, p.addressV);
+        return p.padded ? TexRow(*p.padded, row) + 1 : TexRow(tex, row);
+    }
+
     bool Rows(int32_t tv, const uint32_t** r0, const uint32_t** r1, uint32_t* fx, uint32_t* fy, int32_t tu) const
     {
         int32_t y0 = tv >> 16;
-        *r0 = TexRow(tex, Address(y0, tex.height, p.addressV));
-        *r1 = TexRow(tex, Address(y0 + 1, tex.height, p.addressV));
+        *r0 = KernelRow(y0);
+        *r1 = KernelRow(y0 + 1);
         *fx = BilinearFraction(tu);
         *fy = BilinearFraction(tv);
         return true;
@@ -494,7 +505,7 @@ struct RowSampler {
             int32_t a = Address(x, tex.width, p.addressU), b = Address(x + 1, tex.width, p.addressU);
             return Bilinear(r0[a], r0[b], r1[a], r1[b], BilinearFraction(t), fy);
         };
-        if (!clampU) {
+        if (!clampU && !p.padded) {
             for (int i = 0; i < n; ++i)
                 scratch[i] = one(tu + i * du);
             return scratch;
@@ -510,14 +521,16 @@ struct RowSampler {
             scratch[i] = one(tu + i * du);
         if (tail > head) {
             int32_t t = tu + head * du;
+            const uint32_t* k0 = KernelRow(y0);
+            const uint32_t* k1 = KernelRow(y0 + 1);
             if (du == 0x10000) {
                 uint32_t fx = BilinearFraction(t);
                 int32_t x = t >> 16;
                 if (fx == 0 && fy == 0 && head == 0 && tail == n)
-                    return r0 + x;
-                k.bilinearFixed(scratch + head, r0 + x, r1 + x, fx, fy, tail - head);
+                    return k0 + x;
+                k.bilinearFixed(scratch + head, k0 + x, k1 + x, fx, fy, tail - head);
             } else {
-                k.bilinearStepped(scratch + head, r0, r1, t, du, fy, static_cast<int32_t>(tex.width), tail - head);
+                k.bilinearStepped(scratch + head, k0, k1, t, du, fy, High() + 1, tail - head);
             }
         }
         return scratch;
@@ -641,7 +654,7 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
                            sampler.SteppedSpan(u, du, v, n, &head, &tail, &row0, &row1, &fy) && head < tail) {
                     part(0, head);
                     k.bilinearSteppedOver(dst + head, row0, row1, u - 0x8000 + head * du, du, fy, diffuse,
-                                          static_cast<int32_t>(p.texture->width), tail - head);
+                                          sampler.High() + 1, tail - head);
                     part(tail, n - tail);
                 } else {
                     part(0, n);
@@ -719,6 +732,24 @@ void FillColor(PixelStore& store, const DeviceRect& rect, uint32_t color)
         uint32_t* row = reinterpret_cast<uint32_t*>(store.Row(y));
         std::fill(row + rect.left, row + rect.right, color);
     }
+}
+
+bool PadRows(const PixelStore& texture, uint32_t addressU, PixelStore* out)
+{
+    uint32_t w = texture.width;
+    if (BytesPerPixel(texture.format) != 4)
+        return false;
+    if ((out->width != w + 2 || out->height != texture.height) && !out->Allocate(w + 2, texture.height, texture.format))
+        return false;
+    int32_t before = Address(-1, w, addressU), after = Address(static_cast<int32_t>(w), w, addressU);
+    for (uint32_t y = 0; y < texture.height; ++y) {
+        const uint32_t* src = TexRow(texture, static_cast<int32_t>(y));
+        uint32_t* dst = reinterpret_cast<uint32_t*>(out->Row(y));
+        dst[0] = src[before];
+        std::memcpy(dst + 1, src, static_cast<size_t>(w) * 4);
+        dst[w + 1] = src[after];
+    }
+    return true;
 }
 
 void FillDepth(PixelStore& store, const DeviceRect& rect, float z)
