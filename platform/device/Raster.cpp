@@ -115,13 +115,23 @@ uint32_t SampleLinear(const Pipeline& p, const PixelStore& t, int32_t u, int32_t
     return Bilinear(r0[a], r0[b], r1[a], r1[b], BilinearFraction(tu), BilinearFraction(tv));
 }
 
+// lrint under the default rounding mode for |d| <= 2^30, without a library
+// call: adding 1.5 * 2^52 leaves round(d) in the low bits of the mantissa.
+int32_t RoundToInt(double d)
+{
+    double shifted = d + 6755399441055744.0;
+    int64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return static_cast<int32_t>(bits);
+}
+
 // Texel coordinates: 16.16 fixed point in texels.
 int32_t ToTexelFixed(double texels)
 {
     if (!std::isfinite(texels))
         return 0;
     double f = std::clamp(texels * 65536.0, -1073741824.0, 1073741824.0);
-    return static_cast<int32_t>(std::lrint(f));
+    return RoundToInt(f);
 }
 
 uint32_t BlendFactor(uint32_t factor, uint32_t srcAlpha)
@@ -599,6 +609,7 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
         linear = (shrinks ? p.minFilter : p.magFilter) == kFilterLinear;
     }
     RowSampler sampler{p, texture ? *p.texture : *t.color, k, linear};
+    double vPerRow = (vB - vT) / h, texHeight = texture ? p.texture->height : 0;
 
     uint32_t texels[kChunk], colors[kChunk];
     uint16_t zs[kChunk];
@@ -618,7 +629,7 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
         prefetch(row + kPrefetchRows);
         int32_t v = 0;
         if (texture)
-            v = ToTexelFixed((vT + (static_cast<double>(row) - top) * (vB - vT) / h) * p.texture->height);
+            v = ToTexelFixed((vT + (static_cast<double>(row) - top) * vPerRow) * texHeight);
         for (int64_t col = c0; col < c1; col += kChunk) {
             int n = static_cast<int>(std::min<int64_t>(kChunk, c1 - col));
             int32_t u = u0 + static_cast<int32_t>(col - c0) * du;

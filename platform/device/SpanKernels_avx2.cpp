@@ -17,24 +17,27 @@ namespace {
 inline __m256i Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline void Store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-// round(x / 255) on 16-bit lanes holding at most 65025.
+// round(x / 255) on 16-bit lanes holding at most 65025: with y = x + 128,
+// (y + (y >> 8)) >> 8 equals (y * 257) >> 16, one high multiply.
 inline __m256i Div255(__m256i x)
 {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // The alpha word of each pixel copied into its four channel lanes.
 inline __m256i SpreadAlpha(__m256i px16)
 {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                                            7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(px16, spread);
 }
 
-inline int AlphaMask(__m256i s, int value)
-{
-    __m256i a = _mm256_srli_epi32(s, 24);
-    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(value)));
-}
+inline __m256i AlphaBits() { return _mm256_set1_epi32(static_cast<int>(0xFF000000u)); }
+
+// Every pixel's alpha is 0.
+inline bool AllTransparent(__m256i s) { return _mm256_testz_si256(s, AlphaBits()); }
+// Every pixel's alpha is 255.
+inline bool AllOpaque(__m256i s) { return _mm256_testc_si256(s, AlphaBits()); }
 
 void SrcOver(uint32_t* dst, const uint32_t* src, int count)
 {
@@ -42,9 +45,9 @@ void SrcOver(uint32_t* dst, const uint32_t* src, int count)
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         __m256i s = Load(src + i);
-        if (AlphaMask(s, 0) == -1)
+        if (AllTransparent(s))
             continue;
-        if (AlphaMask(s, 255) == -1) {
+        if (AllOpaque(s)) {
             Store(dst + i, s);
             continue;
         }
@@ -66,7 +69,7 @@ void Add(uint32_t* dst, const uint32_t* src, int count)
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         __m256i s = Load(src + i);
-        if (AlphaMask(s, 0) == -1)
+        if (AllTransparent(s))
             continue;
         __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
         __m256i ml = Div255(_mm256_mullo_epi16(sl, SpreadAlpha(sl)));
@@ -202,7 +205,7 @@ void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1
         __m256i a = Load(r0p), b = Load(r0p + 1), e = Load(r1p), d = Load(r1p + 1);
         // Four transparent neighbours give a transparent texel: nothing to draw.
         __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(e, d));
-        if (AlphaMask(any, 0) == -1)
+        if (AllTransparent(any))
             return;
         __m256i s0, s1;
         if (bytePairs) {
@@ -225,7 +228,7 @@ void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1
         }
         // Four opaque neighbours and an opaque tint: the texel is opaque.
         __m256i all = _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(e, d));
-        if (opaqueTint && AlphaMask(all, 255) == -1) {
+        if (opaqueTint && AllOpaque(all)) {
             Store(dp, _mm256_packus_epi16(s0, s1));
             return;
         }
@@ -287,7 +290,7 @@ void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* ro
             d = _mm256_i32gather_epi32(r1p, x1, 4);
         }
         __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(e, d));
-        if (AlphaMask(any, 0) == -1)
+        if (AllTransparent(any))
             continue;
         __m256i l0, l1, r0, r1;
         Vertical(a, e, wt, wb, &l0, &l1);
@@ -300,7 +303,7 @@ void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* ro
             s1 = Div255(_mm256_mullo_epi16(s1, c));
         }
         __m256i all = _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(e, d));
-        if (opaqueTint && AlphaMask(all, 255) == -1) {
+        if (opaqueTint && AllOpaque(all)) {
             Store(dst + i, _mm256_packus_epi16(s0, s1));
             continue;
         }

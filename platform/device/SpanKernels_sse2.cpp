@@ -16,11 +16,11 @@ namespace {
 inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-// round(x / 255) on 16-bit lanes holding at most 65025.
+// round(x / 255) on 16-bit lanes holding at most 65025: with y = x + 128,
+// (y + (y >> 8)) >> 8 equals (y * 257) >> 16, one high multiply.
 inline __m128i Div255(__m128i x)
 {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // The alpha word of each pixel copied into its four channel lanes.
