@@ -625,6 +625,36 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
     constexpr int64_t kPrefetchRows = 6;
     for (int64_t row = r0; row < r0 + kPrefetchRows; ++row)
         prefetch(row);
+
+    // The usual sprite: one span a row, filtered and blended by one kernel
+    // call, every pixel's texels inside the rows. Only the texel row changes
+    // from row to row.
+    bool over = kind == WriteKind::SrcOver;
+    if (mode == StageMode::Modulate && linear && (over || kind == WriteKind::Add) && c1 - c0 <= kChunk) {
+        int n = static_cast<int>(c1 - c0), head = 0, tail = 0;
+        int32_t first = 0;
+        const uint32_t *row0, *row1;
+        uint32_t fx = 0, fy = 0;
+        bool fixed = sampler.FixedSpan(u0, du, 0, n, &head, &tail, &first, &row0, &row1, &fx, &fy);
+        bool stepped = !fixed && sampler.SteppedSpan(u0, du, 0, n, &head, &tail, &row0, &row1, &fy);
+        if ((fixed || stepped) && head == 0 && tail == n) {
+            auto fixedKernel = over ? k.bilinearFixedOver : k.bilinearFixedAdd;
+            auto steppedKernel = over ? k.bilinearSteppedOver : k.bilinearSteppedAdd;
+            int32_t width = sampler.High() + 1;
+            for (int64_t row = r0; row < r1; ++row) {
+                prefetch(row + kPrefetchRows);
+                int32_t tv = ToTexelFixed((vT + (static_cast<double>(row) - top) * vPerRow) * texHeight) - 0x8000;
+                const uint32_t* k0 = sampler.KernelRow(tv >> 16);
+                const uint32_t* k1 = sampler.KernelRow((tv >> 16) + 1);
+                uint32_t* dst = reinterpret_cast<uint32_t*>(t.color->Row(static_cast<uint32_t>(row))) + c0;
+                if (fixed)
+                    fixedKernel(dst, k0 + first, k1 + first, fx, BilinearFraction(tv), diffuse, n);
+                else
+                    steppedKernel(dst, k0, k1, u0 - 0x8000, du, BilinearFraction(tv), diffuse, width, n);
+            }
+            return true;
+        }
+    }
     for (int64_t row = r0; row < r1; ++row) {
         prefetch(row + kPrefetchRows);
         int32_t v = 0;
@@ -655,17 +685,20 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
                 int32_t first;
                 uint32_t* dst = reinterpret_cast<uint32_t*>(t.color->Row(static_cast<uint32_t>(row))) + col;
                 // Edge pixels whose footprint leaves the texture take the clamped path.
-                if (kind == WriteKind::SrcOver &&
-                    sampler.FixedSpan(u, du, v, n, &head, &tail, &first, &row0, &row1, &fx, &fy) && head < tail) {
+                bool blends = over || kind == WriteKind::Add;
+                if (blends && sampler.FixedSpan(u, du, v, n, &head, &tail, &first, &row0, &row1, &fx, &fy) &&
+                    head < tail) {
                     part(0, head);
-                    k.bilinearFixedOver(dst + head, row0 + first + head, row1 + first + head, fx, fy, diffuse,
-                                        tail - head);
+                    (over ? k.bilinearFixedOver : k.bilinearFixedAdd)(dst + head, row0 + first + head,
+                                                                      row1 + first + head, fx, fy, diffuse,
+                                                                      tail - head);
                     part(tail, n - tail);
-                } else if (kind == WriteKind::SrcOver &&
-                           sampler.SteppedSpan(u, du, v, n, &head, &tail, &row0, &row1, &fy) && head < tail) {
+                } else if (blends && sampler.SteppedSpan(u, du, v, n, &head, &tail, &row0, &row1, &fy) &&
+                           head < tail) {
                     part(0, head);
-                    k.bilinearSteppedOver(dst + head, row0, row1, u - 0x8000 + head * du, du, fy, diffuse,
-                                          sampler.High() + 1, tail - head);
+                    (over ? k.bilinearSteppedOver : k.bilinearSteppedAdd)(dst + head, row0, row1,
+                                                                          u - 0x8000 + head * du, du, fy, diffuse,
+                                                                          sampler.High() + 1, tail - head);
                     part(tail, n - tail);
                 } else {
                     part(0, n);

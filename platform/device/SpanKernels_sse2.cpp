@@ -270,6 +270,36 @@ void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* ro
     }
 }
 
+// The additive kernels in passes over a small buffer: each pass gives the
+// plain bytes, so the whole does.
+void BilinearFixedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                      uint32_t color, int count)
+{
+    constexpr int kPart = 64;
+    uint32_t texels[kPart];
+    for (int i = 0; i < count; i += kPart) {
+        int n = count - i < kPart ? count - i : kPart;
+        BilinearFixed(texels, row0 + i, row1 + i, fx, fy, n);
+        if (color != 0xFFFFFFFF)
+            ModulateSpan(texels, texels, color, n);
+        Add(dst + i, texels, n);
+    }
+}
+
+void BilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
+                        uint32_t color, int32_t width, int count)
+{
+    constexpr int kPart = 64;
+    uint32_t texels[kPart];
+    for (int i = 0; i < count; i += kPart) {
+        int n = count - i < kPart ? count - i : kPart;
+        BilinearStepped(texels, row0, row1, t + i * dt, dt, fy, width, n);
+        if (color != 0xFFFFFFFF)
+            ModulateSpan(texels, texels, color, n);
+        Add(dst + i, texels, n);
+    }
+}
+
 void Prefetch(const void* first, int64_t bytes)
 {
     const char* p = static_cast<const char*>(first);
@@ -281,8 +311,17 @@ void Prefetch(const void* first, int64_t bytes)
 
 const SpanKernels& Sse2KernelTable()
 {
-    static const SpanKernels kernels{"sse2", SrcOver, Add, ModulateSpan, BilinearFixed, BilinearStepped, BilinearFixedOver,
-                                     BilinearSteppedOver, Prefetch};
+    static const SpanKernels kernels{"sse2",
+                                     SrcOver,
+                                     Add,
+                                     ModulateSpan,
+                                     BilinearFixed,
+                                     BilinearStepped,
+                                     BilinearFixedOver,
+                                     BilinearSteppedOver,
+                                     BilinearFixedAdd,
+                                     BilinearSteppedAdd,
+                                     Prefetch};
     return kernels;
 }
 
