@@ -25,12 +25,22 @@ constexpr int kChunk = 256;
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
+// lrint under the default rounding mode for |d| <= 2^30, without a library
+// call: adding 1.5 * 2^52 leaves round(d) in the low bits of the mantissa.
+int32_t RoundToInt(double d)
+{
+    double shifted = d + 6755399441055744.0;
+    int64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return static_cast<int32_t>(bits);
+}
+
 bool Snap(float v, int64_t* out)
 {
     if (!std::isfinite(v))
         return false;
     double d = std::clamp(static_cast<double>(v), -kMaxCoord, kMaxCoord);
-    *out = std::llrint(d * kSubOne);
+    *out = RoundToInt(d * kSubOne);
     return true;
 }
 
@@ -115,14 +125,13 @@ uint32_t SampleLinear(const Pipeline& p, const PixelStore& t, int32_t u, int32_t
     return Bilinear(r0[a], r0[b], r1[a], r1[b], BilinearFraction(tu), BilinearFraction(tv));
 }
 
-// lrint under the default rounding mode for |d| <= 2^30, without a library
-// call: adding 1.5 * 2^52 leaves round(d) in the low bits of the mantissa.
-int32_t RoundToInt(double d)
+// Asks for the cache lines of bytes at first. Inlined by force: the compiler
+// takes a function of nothing but prefetches for one without effects and
+// drops its calls.
+[[gnu::always_inline]] inline void PrefetchBytes(const uint8_t* first, int64_t bytes)
 {
-    double shifted = d + 6755399441055744.0;
-    int64_t bits;
-    std::memcpy(&bits, &shifted, sizeof bits);
-    return static_cast<int32_t>(bits);
+    for (int64_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(first + offset, 0, 3);
 }
 
 // Texel coordinates: 16.16 fixed point in texels.
@@ -618,9 +627,9 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
     // prefetching stops: ask for the rows a few ahead.
     // Wide spans stream well without help.
     constexpr int64_t kPrefetchWidest = 128;
-    auto prefetch = [&](int64_t row) {
+    auto prefetch = [&](int64_t row) __attribute__((always_inline)) {
         if (row < r1 && c1 - c0 <= kPrefetchWidest)
-            k.prefetch(t.color->Row(static_cast<uint32_t>(row)) + c0 * 4, (c1 - c0) * 4);
+            PrefetchBytes(t.color->Row(static_cast<uint32_t>(row)) + c0 * 4, (c1 - c0) * 4);
     };
     constexpr int64_t kPrefetchRows = 6;
     for (int64_t row = r0; row < r0 + kPrefetchRows; ++row)
@@ -641,11 +650,19 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
             auto fixedKernel = over ? k.bilinearFixedOver : k.bilinearFixedAdd;
             auto steppedKernel = over ? k.bilinearSteppedOver : k.bilinearSteppedAdd;
             int32_t width = sampler.High() + 1;
+            const PixelStore& rows = p.padded ? *p.padded : *p.texture;
+            int32_t offset = p.padded ? 1 : 0;
+            int32_t lastRow = static_cast<int32_t>(p.texture->height) - 1;
+            bool clampV = p.addressV == kAddressClamp;
+            auto rowAt = [&](int32_t y) __attribute__((always_inline)) {
+                int32_t at = clampV ? std::clamp(y, 0, lastRow) : Address(y, p.texture->height, p.addressV);
+                return reinterpret_cast<const uint32_t*>(rows.bytes.data() + static_cast<size_t>(at) * rows.pitch) + offset;
+            };
             for (int64_t row = r0; row < r1; ++row) {
                 prefetch(row + kPrefetchRows);
                 int32_t tv = ToTexelFixed((vT + (static_cast<double>(row) - top) * vPerRow) * texHeight) - 0x8000;
-                const uint32_t* k0 = sampler.KernelRow(tv >> 16);
-                const uint32_t* k1 = sampler.KernelRow((tv >> 16) + 1);
+                const uint32_t* k0 = rowAt(tv >> 16);
+                const uint32_t* k1 = rowAt((tv >> 16) + 1);
                 uint32_t* dst = reinterpret_cast<uint32_t*>(t.color->Row(static_cast<uint32_t>(row))) + c0;
                 if (fixed)
                     fixedKernel(dst, k0 + first, k1 + first, fx, BilinearFraction(tv), diffuse, n);

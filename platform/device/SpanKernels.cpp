@@ -91,13 +91,6 @@ static void PlainBilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const u
     }
 }
 
-static void PlainPrefetch(const void* first, int64_t bytes)
-{
-    const char* p = static_cast<const char*>(first);
-    for (int64_t offset = 0; offset < bytes; offset += 64)
-        __builtin_prefetch(p + offset, 0, 3);
-}
-
 const SpanKernels& PlainKernels()
 {
     static const SpanKernels kernels{"plain",
@@ -109,8 +102,7 @@ const SpanKernels& PlainKernels()
                                      PlainBilinearFixedOver,
                                      PlainBilinearSteppedOver,
                                      PlainBilinearFixedAdd,
-                                     PlainBilinearSteppedAdd,
-                                     PlainPrefetch};
+                                     PlainBilinearSteppedAdd};
     return kernels;
 }
 

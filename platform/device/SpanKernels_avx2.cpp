@@ -285,7 +285,25 @@ inline void FilterFixed(const FixedWeights& w, __m256i a, __m256i b, __m256i e, 
     }
 }
 
-template <Op op, bool kTinted, bool kBytePairs>
+// Texels kStride apart from p (1 or 2) and each one's right-hand neighbour.
+template <int kStride>
+inline void FetchPairs(const uint32_t* p, __m256i* left, __m256i* right)
+{
+    if (kStride == 1) {
+        *left = Load(p);
+        *right = Load(p + 1);
+        return;
+    }
+    // Sixteen neighbouring texels: the even ones and the odd ones, in order.
+    __m256 lo = _mm256_castsi256_ps(Load(p)), hi = _mm256_castsi256_ps(Load(p + 8));
+    *left = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
+                                     _MM_SHUFFLE(3, 1, 2, 0));
+    *right = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))),
+                                      _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// Filtering at a constant fraction, pixel i from texels kStride * i and the one after it.
+template <Op op, bool kTinted, bool kBytePairs, int kStride>
 void FixedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, uint32_t color,
                int count)
 {
@@ -299,7 +317,9 @@ void FixedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32
     const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
     const bool opaqueTint = (color >> 24) == 255;
     auto step = [&](uint32_t* dp, const uint32_t* r0p, const uint32_t* r1p) {
-        __m256i a = Load(r0p), b = Load(r0p + 1), e = Load(r1p), d = Load(r1p + 1);
+        __m256i a, b, e, d;
+        FetchPairs<kStride>(r0p, &a, &b);
+        FetchPairs<kStride>(r1p, &e, &d);
         // Four transparent neighbours give a transparent texel: nothing to draw.
         if (AllTransparent(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(e, d))))
             return;
@@ -314,27 +334,30 @@ void FixedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32
     };
     int i = 0;
     for (; i + 8 <= count; i += 8)
-        step(dst + i, row0 + i, row1 + i);
+        step(dst + i, row0 + kStride * i, row1 + kStride * i);
     // The last pixels run through the same vector step on padded copies.
     if (int rest = count - i; rest > 0) {
-        uint32_t d[8] = {}, t0[9] = {}, t1[9] = {};
+        uint32_t d[8] = {}, t0[8 * kStride + 1] = {}, t1[8 * kStride + 1] = {};
+        size_t texels = static_cast<size_t>((rest - 1) * kStride + 2);
         std::memcpy(d, dst + i, static_cast<size_t>(rest) * 4);
-        std::memcpy(t0, row0 + i, static_cast<size_t>(rest + 1) * 4);
-        std::memcpy(t1, row1 + i, static_cast<size_t>(rest + 1) * 4);
+        std::memcpy(t0, row0 + kStride * i, texels * 4);
+        std::memcpy(t1, row1 + kStride * i, texels * 4);
         step(d, t0, t1);
         std::memcpy(dst + i, d, static_cast<size_t>(rest) * 4);
     }
 }
 
-template <Op op>
+template <Op op, int kStride = 1>
 void FixedBlend(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, uint32_t color,
                 int count)
 {
     bool tinted = color != 0xFFFFFFFF, bytePairs = fx != 0;
     if (tinted)
-        (bytePairs ? FixedLoop<op, true, true> : FixedLoop<op, true, false>)(dst, row0, row1, fx, fy, color, count);
+        (bytePairs ? FixedLoop<op, true, true, kStride> : FixedLoop<op, true, false, kStride>)(dst, row0, row1, fx, fy,
+                                                                                            color, count);
     else
-        (bytePairs ? FixedLoop<op, false, true> : FixedLoop<op, false, false>)(dst, row0, row1, fx, fy, color, count);
+        (bytePairs ? FixedLoop<op, false, true, kStride> : FixedLoop<op, false, false, kStride>)(dst, row0, row1, fx,
+                                                                                              fy, color, count);
 }
 
 void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
@@ -385,6 +408,12 @@ template <Op op>
 void SteppedBlend(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
                   uint32_t color, int32_t width, int count)
 {
+    // Halving: two whole texels a step keep the fraction constant.
+    if (dt == 0x20000) {
+        int32_t x = t >> 16;
+        FixedBlend<op, 2>(dst, row0 + x, row1 + x, BilinearFraction(t), fy, color, count);
+        return;
+    }
     (color != 0xFFFFFFFF ? SteppedLoop<op, true> : SteppedLoop<op, false>)(dst, row0, row1, t, dt, fy, color, width,
                                                                           count);
 }
@@ -401,13 +430,6 @@ void BilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row
     SteppedBlend<Op::Add>(dst, row0, row1, t, dt, fy, color, width, count);
 }
 
-void Prefetch(const void* first, int64_t bytes)
-{
-    const char* p = static_cast<const char*>(first);
-    for (int64_t offset = 0; offset < bytes; offset += 64)
-        _mm_prefetch(p + offset, _MM_HINT_T0);
-}
-
 } // namespace
 
 const SpanKernels& Avx2KernelTable()
@@ -421,8 +443,7 @@ const SpanKernels& Avx2KernelTable()
                                      BilinearFixedOver,
                                      BilinearSteppedOver,
                                      BilinearFixedAdd,
-                                     BilinearSteppedAdd,
-                                     Prefetch};
+                                     BilinearSteppedAdd};
     return kernels;
 }
 

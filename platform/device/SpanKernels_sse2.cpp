@@ -300,13 +300,6 @@ void BilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row
     }
 }
 
-void Prefetch(const void* first, int64_t bytes)
-{
-    const char* p = static_cast<const char*>(first);
-    for (int64_t offset = 0; offset < bytes; offset += 64)
-        _mm_prefetch(p + offset, _MM_HINT_T0);
-}
-
 } // namespace
 
 const SpanKernels& Sse2KernelTable()
@@ -320,8 +313,7 @@ const SpanKernels& Sse2KernelTable()
                                      BilinearFixedOver,
                                      BilinearSteppedOver,
                                      BilinearFixedAdd,
-                                     BilinearSteppedAdd,
-                                     Prefetch};
+                                     BilinearSteppedAdd};
     return kernels;
 }
 
