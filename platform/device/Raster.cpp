@@ -656,7 +656,8 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
             bool clampV = p.addressV == kAddressClamp;
             auto rowAt = [&](int32_t y) __attribute__((always_inline)) {
                 int32_t at = clampV ? std::clamp(y, 0, lastRow) : Address(y, p.texture->height, p.addressV);
-                return reinterpret_cast<const uint32_t*>(rows.bytes.data() + static_cast<size_t>(at) * rows.pitch) + offset;
+                const uint8_t* bytes = rows.bytes.data() + static_cast<size_t>(at) * rows.pitch;
+                return reinterpret_cast<const uint32_t*>(bytes) + offset;
             };
             for (int64_t row = r0; row < r1; ++row) {
                 prefetch(row + kPrefetchRows);

@@ -899,7 +899,7 @@ DeviceResult SoftwareDevice::Draw(PrimitiveType type, const uint16_t* indices, u
     // Filtered rectangles read edge texels from a padded copy; worth making
     // for small textures drawn many times.
     const PixelStore* tex = pipeline.texture;
-    if (layout.transformed && tex && primitiveCount >= kPaddedPrimitives &&
+    if (pipeline.fastPaths && layout.transformed && tex && primitiveCount >= kPaddedPrimitives &&
         static_cast<uint64_t>(tex->width) * tex->height <= kPaddedTexels &&
         (pipeline.magFilter == kFilterLinear || pipeline.minFilter == kFilterLinear) &&
         raster::PadRows(*tex, pipeline.addressU, &m_padded))
