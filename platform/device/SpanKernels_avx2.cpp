@@ -138,6 +138,23 @@ struct SteppedTexels {
     __m256i a, b, e, d, w;
 };
 
+// The texels around samples at tk, gathered, and their horizontal weight pairs.
+inline SteppedTexels GatherStepped(const uint32_t* row0, const uint32_t* row1, __m256i tk)
+{
+    const __m256i one = _mm256_set1_epi32(1), mask = _mm256_set1_epi32(kBilinearOne - 1);
+    SteppedTexels q;
+    __m256i x = _mm256_srai_epi32(tk, 16), x1 = _mm256_add_epi32(x, one);
+    __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask);
+    q.w = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(_mm256_set1_epi32(kBilinearOne), fx));
+    const int* r0 = reinterpret_cast<const int*>(row0);
+    const int* r1 = reinterpret_cast<const int*>(row1);
+    q.a = _mm256_i32gather_epi32(r0, x, 4);
+    q.b = _mm256_i32gather_epi32(r0, x1, 4);
+    q.e = _mm256_i32gather_epi32(r1, x, 4);
+    q.d = _mm256_i32gather_epi32(r1, x1, 4);
+    return q;
+}
+
 inline SteppedTexels FetchStepped(const uint32_t* row0, const uint32_t* row1, int32_t t0, int32_t dt, __m256i steps,
                                   int32_t width)
 {
@@ -381,26 +398,32 @@ void SteppedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int3
     const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
     const bool opaqueTint = (color >> 24) == 255;
     const __m256i steps = StepsOf(dt);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        SteppedTexels q = FetchStepped(row0, row1, t + i * dt, dt, steps, width);
+    auto step = [&](uint32_t* dp, const SteppedTexels& q) {
         if (AllTransparent(_mm256_or_si256(_mm256_or_si256(q.a, q.b), _mm256_or_si256(q.e, q.d))))
-            continue;
+            return;
         __m256i s0, s1;
         FilterStepped(q, wt, wb, &s0, &s1);
         if (kTinted)
             Tint(c, &s0, &s1);
         bool opaque = op == Op::Over && opaqueTint &&
                       AllOpaque(_mm256_and_si256(_mm256_and_si256(q.a, q.b), _mm256_and_si256(q.e, q.d)));
-        Finish<op>(dst + i, s0, s1, opaque);
-    }
-    for (; i < count; ++i) {
-        int32_t tk = t + i * dt;
-        int32_t x = tk >> 16;
-        uint32_t s = Bilinear(row0[x], row0[x + 1], row1[x], row1[x + 1], BilinearFraction(tk), fy);
-        if (kTinted)
-            s = Modulate(s, color);
-        dst[i] = op == Op::Over ? BlendSrcOver(dst[i], s) : BlendAdd(dst[i], s);
+        Finish<op>(dp, s0, s1, opaque);
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        step(dst + i, FetchStepped(row0, row1, t + i * dt, dt, steps, width));
+    // The last pixels run through the same vector step on a copy, lanes past
+    // the end gathering the last pixel's texels again.
+    if (int rest = count - i; rest > 0) {
+        __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
+        __m256i tk = _mm256_blendv_epi8(_mm256_set1_epi32(t + (count - 1) * dt),
+                                        _mm256_add_epi32(_mm256_set1_epi32(t + i * dt), steps), inside);
+        SteppedTexels q = GatherStepped(row0, row1, tk);
+        uint32_t d[8] = {};
+        std::memcpy(d, dst + i, static_cast<size_t>(rest) * 4);
+        step(d, q);
+        std::memcpy(dst + i, d, static_cast<size_t>(rest) * 4);
     }
 }
 
