@@ -25,12 +25,22 @@ constexpr int kChunk = 256;
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
+// lrint under the default rounding mode for |d| <= 2^30, without a library
+// call: adding 1.5 * 2^52 leaves round(d) in the low bits of the mantissa.
+int32_t RoundToInt(double d)
+{
+    double shifted = d + 6755399441055744.0;
+    int64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return static_cast<int32_t>(bits);
+}
+
 bool Snap(float v, int64_t* out)
 {
     if (!std::isfinite(v))
         return false;
     double d = std::clamp(static_cast<double>(v), -kMaxCoord, kMaxCoord);
-    *out = std::llrint(d * kSubOne);
+    *out = RoundToInt(d * kSubOne);
     return true;
 }
 
@@ -115,13 +125,22 @@ uint32_t SampleLinear(const Pipeline& p, const PixelStore& t, int32_t u, int32_t
     return Bilinear(r0[a], r0[b], r1[a], r1[b], BilinearFraction(tu), BilinearFraction(tv));
 }
 
+// Asks for the cache lines of bytes at first. Inlined by force: the compiler
+// takes a function of nothing but prefetches for one without effects and
+// drops its calls.
+[[gnu::always_inline]] inline void PrefetchBytes(const uint8_t* first, int64_t bytes)
+{
+    for (int64_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(first + offset, 0, 3);
+}
+
 // Texel coordinates: 16.16 fixed point in texels.
 int32_t ToTexelFixed(double texels)
 {
     if (!std::isfinite(texels))
         return 0;
     double f = std::clamp(texels * 65536.0, -1073741824.0, 1073741824.0);
-    return static_cast<int32_t>(std::lrint(f));
+    return RoundToInt(f);
 }
 
 uint32_t BlendFactor(uint32_t factor, uint32_t srcAlpha)
@@ -423,20 +442,24 @@ struct RowSampler {
     const SpanKernels& k;
     bool linear;
 
-    bool InRange(int32_t t) const { return t >= 0 && (t >> 16) + 1 < static_cast<int32_t>(tex.width); }
+    // With the padded rows a filtered pair may start one texel before the row
+    // and end on the texel after it.
+    int32_t Low() const { return p.padded ? -1 : 0; }
+    int32_t High() const { return static_cast<int32_t>(tex.width) - (p.padded ? 0 : 1); }
+    bool InRange(int32_t t) const { return (t >> 16) >= Low() && (t >> 16) < High(); }
 
     // A filtered span at whole-texel steps: the pixels [head, tail) whose four
-    // texels lie inside the texture, its two rows at the first texel and the
+    // texels lie inside the rows, its two rows at the first texel and the
     // constant weights. False when the span does not step that way.
     bool FixedSpan(int32_t u, int32_t du, int32_t v, int n, int* head, int* tail, int32_t* first, const uint32_t** r0,
                    const uint32_t** r1, uint32_t* fx, uint32_t* fy) const
     {
-        if (!linear || du != 0x10000 || p.addressU != kAddressClamp)
+        if (!linear || du != 0x10000 || (p.addressU != kAddressClamp && !p.padded))
             return false;
         int32_t tu = u - 0x8000, tv = v - 0x8000;
         int32_t x = tu >> 16;
-        *head = std::clamp(-x, 0, n);
-        *tail = std::clamp(static_cast<int32_t>(tex.width) - 1 - x, *head, n);
+        *head = std::clamp(Low() - x, 0, n);
+        *tail = std::clamp(High() - x, *head, n);
         *first = x;
         return Rows(tv, r0, r1, fx, fy, tu);
     }
@@ -445,7 +468,7 @@ struct RowSampler {
     bool SteppedSpan(int32_t u, int32_t du, int32_t v, int n, int* head, int* tail, const uint32_t** r0,
                      const uint32_t** r1, uint32_t* fy) const
     {
-        if (!linear || p.addressU != kAddressClamp)
+        if (!linear || (p.addressU != kAddressClamp && !p.padded))
             return false;
         int32_t tu = u - 0x8000;
         int h = 0, e = n;
@@ -459,11 +482,18 @@ struct RowSampler {
         return Rows(v - 0x8000, r0, r1, &fx, fy, 0);
     }
 
+    // Rows for the kernels: padded when there is a padded copy.
+    const uint32_t* KernelRow(int32_t y) const
+    {
+        int32_t row = Address(y, tex.height, p.addressV);
+        return p.padded ? TexRow(*p.padded, row) + 1 : TexRow(tex, row);
+    }
+
     bool Rows(int32_t tv, const uint32_t** r0, const uint32_t** r1, uint32_t* fx, uint32_t* fy, int32_t tu) const
     {
         int32_t y0 = tv >> 16;
-        *r0 = TexRow(tex, Address(y0, tex.height, p.addressV));
-        *r1 = TexRow(tex, Address(y0 + 1, tex.height, p.addressV));
+        *r0 = KernelRow(y0);
+        *r1 = KernelRow(y0 + 1);
         *fx = BilinearFraction(tu);
         *fy = BilinearFraction(tv);
         return true;
@@ -494,7 +524,7 @@ struct RowSampler {
             int32_t a = Address(x, tex.width, p.addressU), b = Address(x + 1, tex.width, p.addressU);
             return Bilinear(r0[a], r0[b], r1[a], r1[b], BilinearFraction(t), fy);
         };
-        if (!clampU) {
+        if (!clampU && !p.padded) {
             for (int i = 0; i < n; ++i)
                 scratch[i] = one(tu + i * du);
             return scratch;
@@ -510,14 +540,16 @@ struct RowSampler {
             scratch[i] = one(tu + i * du);
         if (tail > head) {
             int32_t t = tu + head * du;
+            const uint32_t* k0 = KernelRow(y0);
+            const uint32_t* k1 = KernelRow(y0 + 1);
             if (du == 0x10000) {
                 uint32_t fx = BilinearFraction(t);
                 int32_t x = t >> 16;
                 if (fx == 0 && fy == 0 && head == 0 && tail == n)
-                    return r0 + x;
-                k.bilinearFixed(scratch + head, r0 + x, r1 + x, fx, fy, tail - head);
+                    return k0 + x;
+                k.bilinearFixed(scratch + head, k0 + x, k1 + x, fx, fy, tail - head);
             } else {
-                k.bilinearStepped(scratch + head, r0, r1, t, du, fy, static_cast<int32_t>(tex.width), tail - head);
+                k.bilinearStepped(scratch + head, k0, k1, t, du, fy, High() + 1, tail - head);
             }
         }
         return scratch;
@@ -586,6 +618,7 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
         linear = (shrinks ? p.minFilter : p.magFilter) == kFilterLinear;
     }
     RowSampler sampler{p, texture ? *p.texture : *t.color, k, linear};
+    double vPerRow = (vB - vT) / h, texHeight = texture ? p.texture->height : 0;
 
     uint32_t texels[kChunk], colors[kChunk];
     uint16_t zs[kChunk];
@@ -594,18 +627,57 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
     // prefetching stops: ask for the rows a few ahead.
     // Wide spans stream well without help.
     constexpr int64_t kPrefetchWidest = 128;
-    auto prefetch = [&](int64_t row) {
+    auto prefetch = [&](int64_t row) __attribute__((always_inline)) {
         if (row < r1 && c1 - c0 <= kPrefetchWidest)
-            k.prefetch(t.color->Row(static_cast<uint32_t>(row)) + c0 * 4, (c1 - c0) * 4);
+            PrefetchBytes(t.color->Row(static_cast<uint32_t>(row)) + c0 * 4, (c1 - c0) * 4);
     };
     constexpr int64_t kPrefetchRows = 6;
     for (int64_t row = r0; row < r0 + kPrefetchRows; ++row)
         prefetch(row);
+
+    // The usual sprite: one span a row, filtered and blended by one kernel
+    // call, every pixel's texels inside the rows. Only the texel row changes
+    // from row to row.
+    bool over = kind == WriteKind::SrcOver;
+    if (mode == StageMode::Modulate && linear && (over || kind == WriteKind::Add) && c1 - c0 <= kChunk) {
+        int n = static_cast<int>(c1 - c0), head = 0, tail = 0;
+        int32_t first = 0;
+        const uint32_t *row0, *row1;
+        uint32_t fx = 0, fy = 0;
+        bool fixed = sampler.FixedSpan(u0, du, 0, n, &head, &tail, &first, &row0, &row1, &fx, &fy);
+        bool stepped = !fixed && sampler.SteppedSpan(u0, du, 0, n, &head, &tail, &row0, &row1, &fy);
+        if ((fixed || stepped) && head == 0 && tail == n) {
+            auto fixedKernel = over ? k.bilinearFixedOver : k.bilinearFixedAdd;
+            auto steppedKernel = over ? k.bilinearSteppedOver : k.bilinearSteppedAdd;
+            int32_t width = sampler.High() + 1;
+            const PixelStore& rows = p.padded ? *p.padded : *p.texture;
+            int32_t offset = p.padded ? 1 : 0;
+            int32_t lastRow = static_cast<int32_t>(p.texture->height) - 1;
+            bool clampV = p.addressV == kAddressClamp;
+            auto rowAt = [&](int32_t y) __attribute__((always_inline)) {
+                int32_t at = clampV ? std::clamp(y, 0, lastRow) : Address(y, p.texture->height, p.addressV);
+                const uint8_t* bytes = rows.bytes.data() + static_cast<size_t>(at) * rows.pitch;
+                return reinterpret_cast<const uint32_t*>(bytes) + offset;
+            };
+            for (int64_t row = r0; row < r1; ++row) {
+                prefetch(row + kPrefetchRows);
+                int32_t tv = ToTexelFixed((vT + (static_cast<double>(row) - top) * vPerRow) * texHeight) - 0x8000;
+                const uint32_t* k0 = rowAt(tv >> 16);
+                const uint32_t* k1 = rowAt((tv >> 16) + 1);
+                uint32_t* dst = reinterpret_cast<uint32_t*>(t.color->Row(static_cast<uint32_t>(row))) + c0;
+                if (fixed)
+                    fixedKernel(dst, k0 + first, k1 + first, fx, BilinearFraction(tv), diffuse, n);
+                else
+                    steppedKernel(dst, k0, k1, u0 - 0x8000, du, BilinearFraction(tv), diffuse, width, n);
+            }
+            return true;
+        }
+    }
     for (int64_t row = r0; row < r1; ++row) {
         prefetch(row + kPrefetchRows);
         int32_t v = 0;
         if (texture)
-            v = ToTexelFixed((vT + (static_cast<double>(row) - top) * (vB - vT) / h) * p.texture->height);
+            v = ToTexelFixed((vT + (static_cast<double>(row) - top) * vPerRow) * texHeight);
         for (int64_t col = c0; col < c1; col += kChunk) {
             int n = static_cast<int>(std::min<int64_t>(kChunk, c1 - col));
             int32_t u = u0 + static_cast<int32_t>(col - c0) * du;
@@ -631,17 +703,20 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
                 int32_t first;
                 uint32_t* dst = reinterpret_cast<uint32_t*>(t.color->Row(static_cast<uint32_t>(row))) + col;
                 // Edge pixels whose footprint leaves the texture take the clamped path.
-                if (kind == WriteKind::SrcOver &&
-                    sampler.FixedSpan(u, du, v, n, &head, &tail, &first, &row0, &row1, &fx, &fy) && head < tail) {
+                bool blends = over || kind == WriteKind::Add;
+                if (blends && sampler.FixedSpan(u, du, v, n, &head, &tail, &first, &row0, &row1, &fx, &fy) &&
+                    head < tail) {
                     part(0, head);
-                    k.bilinearFixedOver(dst + head, row0 + first + head, row1 + first + head, fx, fy, diffuse,
-                                        tail - head);
+                    (over ? k.bilinearFixedOver : k.bilinearFixedAdd)(dst + head, row0 + first + head,
+                                                                      row1 + first + head, fx, fy, diffuse,
+                                                                      tail - head);
                     part(tail, n - tail);
-                } else if (kind == WriteKind::SrcOver &&
-                           sampler.SteppedSpan(u, du, v, n, &head, &tail, &row0, &row1, &fy) && head < tail) {
+                } else if (blends && sampler.SteppedSpan(u, du, v, n, &head, &tail, &row0, &row1, &fy) &&
+                           head < tail) {
                     part(0, head);
-                    k.bilinearSteppedOver(dst + head, row0, row1, u - 0x8000 + head * du, du, fy, diffuse,
-                                          static_cast<int32_t>(p.texture->width), tail - head);
+                    (over ? k.bilinearSteppedOver : k.bilinearSteppedAdd)(dst + head, row0, row1,
+                                                                          u - 0x8000 + head * du, du, fy, diffuse,
+                                                                          sampler.High() + 1, tail - head);
                     part(tail, n - tail);
                 } else {
                     part(0, n);
@@ -719,6 +794,24 @@ void FillColor(PixelStore& store, const DeviceRect& rect, uint32_t color)
         uint32_t* row = reinterpret_cast<uint32_t*>(store.Row(y));
         std::fill(row + rect.left, row + rect.right, color);
     }
+}
+
+bool PadRows(const PixelStore& texture, uint32_t addressU, PixelStore* out)
+{
+    uint32_t w = texture.width;
+    if (BytesPerPixel(texture.format) != 4)
+        return false;
+    if ((out->width != w + 2 || out->height != texture.height) && !out->Allocate(w + 2, texture.height, texture.format))
+        return false;
+    int32_t before = Address(-1, w, addressU), after = Address(static_cast<int32_t>(w), w, addressU);
+    for (uint32_t y = 0; y < texture.height; ++y) {
+        const uint32_t* src = TexRow(texture, static_cast<int32_t>(y));
+        uint32_t* dst = reinterpret_cast<uint32_t*>(out->Row(y));
+        dst[0] = src[before];
+        std::memcpy(dst + 1, src, static_cast<size_t>(w) * 4);
+        dst[w + 1] = src[after];
+    }
+    return true;
 }
 
 void FillDepth(PixelStore& store, const DeviceRect& rect, float z)

@@ -14,6 +14,10 @@ namespace platform::raster {
 // Everything a draw needs, read from the device's states once per draw.
 struct Pipeline {
     const PixelStore* texture = nullptr;
+    // The texture with one more texel at each end of every row (PadRows), so
+    // that filtered spans reach the edge texels without per-pixel addressing.
+    // Optional: null draws the same pixels more slowly.
+    const PixelStore* padded = nullptr;
     uint32_t magFilter = kFilterPoint, minFilter = kFilterPoint;
     uint32_t addressU = kAddressWrap, addressV = kAddressWrap;
     uint32_t colorOp = kTopModulate, colorArg1 = kTaTexture, colorArg2 = kTaCurrent;
@@ -60,5 +64,10 @@ void FillColor(PixelStore& store, const DeviceRect& rect, uint32_t color);
 void FillDepth(PixelStore& store, const DeviceRect& rect, float z);
 
 uint16_t DepthToUnits(float z);
+
+// Copies texture into out with each row widened by the texel the U address
+// mode gives at -1 before it and the one at width after it. False (out
+// unusable) for textures that are not 32-bit or too wide to pad.
+bool PadRows(const PixelStore& texture, uint32_t addressU, PixelStore* out);
 
 } // namespace platform::raster

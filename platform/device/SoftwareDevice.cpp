@@ -27,6 +27,12 @@ namespace {
 constexpr uint32_t kMaxLights = 8;
 // Draws with fewer primitives stay on the caller's thread.
 constexpr uint32_t kThreadedPrimitives = 64;
+// Draws that get a padded copy of their texture (see Draw): at least this
+// many primitives, each paying for this many texels of the copy (about what
+// its edge pixels cost without it), up to a largest texture.
+constexpr uint32_t kPaddedPrimitives = 8;
+constexpr uint64_t kPaddedTexelsPerPrimitive = 1024;
+constexpr uint64_t kPaddedTexels = 512 * 512;
 constexpr char kAdapterDescription[] = "Tolv software rasterizer";
 constexpr char kAdapterDriver[] = "tolv_platform_device";
 
@@ -147,6 +153,7 @@ private:
     std::vector<raster::ClipVertex> m_clip;
     std::vector<uint8_t> m_done;
     std::vector<raster::ClipVertex> m_polygon;
+    PixelStore m_padded;
     std::vector<std::vector<raster::ClipVertex>> m_bandPolygons;
     std::unique_ptr<raster::RowWorkers> m_workers;
 };
@@ -892,6 +899,15 @@ DeviceResult SoftwareDevice::Draw(PrimitiveType type, const uint16_t* indices, u
     raster::TransformState transform;
     if (!layout.transformed)
         transform = BuildTransform();
+    // Filtered rectangles read edge texels from a padded copy; worth making
+    // for small textures drawn many times.
+    const PixelStore* tex = pipeline.texture;
+    uint64_t texels = tex ? static_cast<uint64_t>(tex->width) * tex->height : 0;
+    if (pipeline.fastPaths && layout.transformed && tex && primitiveCount >= kPaddedPrimitives &&
+        texels <= kPaddedTexels && texels <= primitiveCount * kPaddedTexelsPerPrimitive &&
+        (pipeline.magFilter == kFilterLinear || pipeline.minFilter == kFilterLinear) &&
+        raster::PadRows(*tex, pipeline.addressU, &m_padded))
+        pipeline.padded = &m_padded;
     const uint8_t* data = m_stream->Data();
     auto slot = [&](uint32_t i) -> uint32_t { return indices ? baseVertex + indices[i] : first + i; };
 

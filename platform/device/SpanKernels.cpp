@@ -68,18 +68,41 @@ static void PlainBilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const 
     }
 }
 
-static void PlainPrefetch(const void* first, int64_t bytes)
+static void PlainBilinearFixedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                                  uint32_t color, int count)
 {
-    const char* p = static_cast<const char*>(first);
-    for (int64_t offset = 0; offset < bytes; offset += 64)
-        __builtin_prefetch(p + offset, 0, 3);
+    for (int i = 0; i < count; ++i) {
+        uint32_t s = Bilinear(row0[i], row0[i + 1], row1[i], row1[i + 1], fx, fy);
+        if (color != 0xFFFFFFFF)
+            s = Modulate(s, color);
+        dst[i] = BlendAdd(dst[i], s);
+    }
+}
+
+static void PlainBilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
+                                    uint32_t fy, uint32_t color, int32_t, int count)
+{
+    for (int i = 0; i < count; ++i, t += dt) {
+        int32_t x = t >> 16;
+        uint32_t s = Bilinear(row0[x], row0[x + 1], row1[x], row1[x + 1], BilinearFraction(t), fy);
+        if (color != 0xFFFFFFFF)
+            s = Modulate(s, color);
+        dst[i] = BlendAdd(dst[i], s);
+    }
 }
 
 const SpanKernels& PlainKernels()
 {
-    static const SpanKernels kernels{"plain", PlainSrcOver, PlainAdd, PlainModulate, PlainBilinearFixed,
-                                     PlainBilinearStepped, PlainBilinearFixedOver,
-                                     PlainBilinearSteppedOver, PlainPrefetch};
+    static const SpanKernels kernels{"plain",
+                                     PlainSrcOver,
+                                     PlainAdd,
+                                     PlainModulate,
+                                     PlainBilinearFixed,
+                                     PlainBilinearStepped,
+                                     PlainBilinearFixedOver,
+                                     PlainBilinearSteppedOver,
+                                     PlainBilinearFixedAdd,
+                                     PlainBilinearSteppedAdd};
     return kernels;
 }
 

@@ -29,8 +29,12 @@ struct SpanKernels {
     // pass; the rows hold width texels.
     void (*bilinearSteppedOver)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
                                 uint32_t fy, uint32_t color, int32_t width, int count);
-    // Asks for the cache lines of bytes at first (rows a few ahead of the drawing).
-    void (*prefetch)(const void* first, int64_t bytes);
+    // bilinearFixedOver with an additive blend (source alpha, one).
+    void (*bilinearFixedAdd)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                             uint32_t color, int count);
+    // bilinearSteppedOver with an additive blend (source alpha, one).
+    void (*bilinearSteppedAdd)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
+                               uint32_t fy, uint32_t color, int32_t width, int count);
 };
 
 const SpanKernels& PlainKernels();

@@ -17,24 +17,27 @@ namespace {
 inline __m256i Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline void Store(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-// round(x / 255) on 16-bit lanes holding at most 65025.
+// round(x / 255) on 16-bit lanes holding at most 65025: with y = x + 128,
+// (y + (y >> 8)) >> 8 equals (y * 257) >> 16, one high multiply.
 inline __m256i Div255(__m256i x)
 {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // The alpha word of each pixel copied into its four channel lanes.
 inline __m256i SpreadAlpha(__m256i px16)
 {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                                            7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(px16, spread);
 }
 
-inline int AlphaMask(__m256i s, int value)
-{
-    __m256i a = _mm256_srli_epi32(s, 24);
-    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(value)));
-}
+inline __m256i AlphaBits() { return _mm256_set1_epi32(static_cast<int>(0xFF000000u)); }
+
+// Every pixel's alpha is 0.
+inline bool AllTransparent(__m256i s) { return _mm256_testz_si256(s, AlphaBits()); }
+// Every pixel's alpha is 255.
+inline bool AllOpaque(__m256i s) { return _mm256_testc_si256(s, AlphaBits()); }
 
 void SrcOver(uint32_t* dst, const uint32_t* src, int count)
 {
@@ -42,9 +45,9 @@ void SrcOver(uint32_t* dst, const uint32_t* src, int count)
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         __m256i s = Load(src + i);
-        if (AlphaMask(s, 0) == -1)
+        if (AllTransparent(s))
             continue;
-        if (AlphaMask(s, 255) == -1) {
+        if (AllOpaque(s)) {
             Store(dst + i, s);
             continue;
         }
@@ -66,7 +69,7 @@ void Add(uint32_t* dst, const uint32_t* src, int count)
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         __m256i s = Load(src + i);
-        if (AlphaMask(s, 0) == -1)
+        if (AllTransparent(s))
             continue;
         __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
         __m256i ml = Div255(_mm256_mullo_epi16(sl, SpreadAlpha(sl)));
@@ -128,44 +131,103 @@ void BilinearFixed(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, ui
         dst[i] = Bilinear(row0[i], row0[i + 1], row1[i], row1[i + 1], fx, fy);
 }
 
+// The four texels around each of eight stepped samples and their horizontal
+// weight pairs (128 - fx, fx) per pixel. Steps of up to two texels read one
+// or two runs of neighbouring texels and permute them; wider steps gather.
+struct SteppedTexels {
+    __m256i a, b, e, d, w;
+};
+
+// The texels around samples at tk, gathered, and their horizontal weight pairs.
+inline SteppedTexels GatherStepped(const uint32_t* row0, const uint32_t* row1, __m256i tk)
+{
+    const __m256i one = _mm256_set1_epi32(1), mask = _mm256_set1_epi32(kBilinearOne - 1);
+    SteppedTexels q;
+    __m256i x = _mm256_srai_epi32(tk, 16), x1 = _mm256_add_epi32(x, one);
+    __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask);
+    q.w = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(_mm256_set1_epi32(kBilinearOne), fx));
+    const int* r0 = reinterpret_cast<const int*>(row0);
+    const int* r1 = reinterpret_cast<const int*>(row1);
+    q.a = _mm256_i32gather_epi32(r0, x, 4);
+    q.b = _mm256_i32gather_epi32(r0, x1, 4);
+    q.e = _mm256_i32gather_epi32(r1, x, 4);
+    q.d = _mm256_i32gather_epi32(r1, x1, 4);
+    return q;
+}
+
+inline SteppedTexels FetchStepped(const uint32_t* row0, const uint32_t* row1, int32_t t0, int32_t dt, __m256i steps,
+                                  int32_t width)
+{
+    const __m256i one = _mm256_set1_epi32(1), mask = _mm256_set1_epi32(kBilinearOne - 1);
+    SteppedTexels q;
+    __m256i tk = _mm256_add_epi32(_mm256_set1_epi32(t0), steps);
+    __m256i x = _mm256_srai_epi32(tk, 16);
+    __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask);
+    q.w = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(_mm256_set1_epi32(kBilinearOne), fx));
+    int32_t x0 = t0 >> 16, x7 = (t0 + 7 * dt) >> 16;
+    if (dt > 0 && x7 - x0 <= 6 && x0 + 8 <= width) {
+        // Magnified: the eight pixels read from eight neighbouring texels.
+        __m256i rel = _mm256_sub_epi32(x, _mm256_set1_epi32(x0)), rel1 = _mm256_add_epi32(rel, one);
+        __m256i top = Load(row0 + x0), bottom = Load(row1 + x0);
+        q.a = _mm256_permutevar8x32_epi32(top, rel);
+        q.b = _mm256_permutevar8x32_epi32(top, rel1);
+        q.e = _mm256_permutevar8x32_epi32(bottom, rel);
+        q.d = _mm256_permutevar8x32_epi32(bottom, rel1);
+    } else if (dt > 0 && x7 - x0 <= 14 && x0 + 16 <= width) {
+        // Up to two texels a step: sixteen neighbouring texels, a permute of
+        // each half and a blend by index.
+        __m256i rel = _mm256_sub_epi32(x, _mm256_set1_epi32(x0)), rel1 = _mm256_add_epi32(rel, one);
+        __m256i seven = _mm256_set1_epi32(7);
+        __m256i high = _mm256_cmpgt_epi32(rel, seven), high1 = _mm256_cmpgt_epi32(rel1, seven);
+        __m256i t0l = Load(row0 + x0), t0h = Load(row0 + x0 + 8);
+        __m256i t1l = Load(row1 + x0), t1h = Load(row1 + x0 + 8);
+        auto pick = [](__m256i lo, __m256i hi, __m256i idx, __m256i upper) {
+            return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, idx), _mm256_permutevar8x32_epi32(hi, idx), upper);
+        };
+        q.a = pick(t0l, t0h, rel, high);
+        q.b = pick(t0l, t0h, rel1, high1);
+        q.e = pick(t1l, t1h, rel, high);
+        q.d = pick(t1l, t1h, rel1, high1);
+    } else {
+        const int* r0 = reinterpret_cast<const int*>(row0);
+        const int* r1 = reinterpret_cast<const int*>(row1);
+        __m256i x1 = _mm256_add_epi32(x, one);
+        q.a = _mm256_i32gather_epi32(r0, x, 4);
+        q.b = _mm256_i32gather_epi32(r0, x1, 4);
+        q.e = _mm256_i32gather_epi32(r1, x, 4);
+        q.d = _mm256_i32gather_epi32(r1, x1, 4);
+    }
+    return q;
+}
+
+// Filters stepped texels: the eight results as the low and high 16-bit halves.
+inline void FilterStepped(const SteppedTexels& q, __m256i wt, __m256i wb, __m256i* s0, __m256i* s1)
+{
+    __m256i l0, l1, r0, r1;
+    Vertical(q.a, q.e, wt, wb, &l0, &l1);
+    Vertical(q.b, q.d, wt, wb, &r0, &r1);
+    __m256i w0 = _mm256_shuffle_epi32(q.w, _MM_SHUFFLE(0, 0, 0, 0)), w1 = _mm256_shuffle_epi32(q.w, _MM_SHUFFLE(1, 1, 1, 1));
+    __m256i w2 = _mm256_shuffle_epi32(q.w, _MM_SHUFFLE(2, 2, 2, 2)), w3 = _mm256_shuffle_epi32(q.w, _MM_SHUFFLE(3, 3, 3, 3));
+    *s0 = Horizontal(l0, r0, w0, w1);
+    *s1 = Horizontal(l1, r1, w2, w3);
+}
+
+inline __m256i StepsOf(int32_t dt)
+{
+    return _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(dt));
+}
+
 void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                     [[maybe_unused]] int32_t width, int count)
+                     int32_t width, int count)
 {
     const __m256i wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
     const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
-    const __m256i steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(dt));
-    const __m256i one = _mm256_set1_epi32(1), mask = _mm256_set1_epi32(kBilinearOne - 1);
-    const int* r0 = reinterpret_cast<const int*>(row0);
-    const int* r1 = reinterpret_cast<const int*>(row1);
+    const __m256i steps = StepsOf(dt);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        __m256i tk = _mm256_add_epi32(_mm256_set1_epi32(t + i * dt), steps);
-        __m256i x = _mm256_srai_epi32(tk, 16), x1 = _mm256_add_epi32(x, one);
-        __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask);
-        __m256i w = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(_mm256_set1_epi32(kBilinearOne), fx));
-        __m256i a, b, c, d;
-        int32_t x0 = (t + i * dt) >> 16, x7 = (t + (i + 7) * dt) >> 16;
-        if (dt > 0 && x7 - x0 <= 6 && x0 + 8 <= width) {
-            // Magnified: the eight pixels read from eight neighbouring texels.
-            __m256i rel = _mm256_sub_epi32(x, _mm256_set1_epi32(x0)), rel1 = _mm256_add_epi32(rel, one);
-            __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + x0));
-            __m256i bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + x0));
-            a = _mm256_permutevar8x32_epi32(top, rel);
-            b = _mm256_permutevar8x32_epi32(top, rel1);
-            c = _mm256_permutevar8x32_epi32(bottom, rel);
-            d = _mm256_permutevar8x32_epi32(bottom, rel1);
-        } else {
-            a = _mm256_i32gather_epi32(r0, x, 4);
-            b = _mm256_i32gather_epi32(r0, x1, 4);
-            c = _mm256_i32gather_epi32(r1, x, 4);
-            d = _mm256_i32gather_epi32(r1, x1, 4);
-        }
-        __m256i l0, l1, q0, q1;
-        Vertical(a, c, wt, wb, &l0, &l1);
-        Vertical(b, d, wt, wb, &q0, &q1);
-        __m256i w0 = _mm256_shuffle_epi32(w, _MM_SHUFFLE(0, 0, 0, 0)), w1 = _mm256_shuffle_epi32(w, _MM_SHUFFLE(1, 1, 1, 1));
-        __m256i w2 = _mm256_shuffle_epi32(w, _MM_SHUFFLE(2, 2, 2, 2)), w3 = _mm256_shuffle_epi32(w, _MM_SHUFFLE(3, 3, 3, 3));
-        Store(dst + i, _mm256_packus_epi16(Horizontal(l0, q0, w0, w1), Horizontal(l1, q1, w2, w3)));
+        __m256i s0, s1;
+        FilterStepped(FetchStepped(row0, row1, t + i * dt, dt, steps, width), wt, wb, &s0, &s1);
+        Store(dst + i, _mm256_packus_epi16(s0, s1));
     }
     for (; i < count; ++i) {
         int32_t tk = t + i * dt;
@@ -174,166 +236,237 @@ void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, 
     }
 }
 
+enum class Op { Over, Add };
 
-void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
-                       uint32_t color, int count)
+// Writes eight filtered (and tinted) pixels, held as 16-bit halves, onto dp.
+// opaque: every one of them has alpha 255.
+template <Op op>
+inline void Finish(uint32_t* dp, __m256i s0, __m256i s1, bool opaque)
 {
     const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(255);
-    const __m256i wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
-    const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
-    const __m256i wx = _mm256_set1_epi32(static_cast<int>((fx << 16) | (kBilinearOne - fx)));
-    const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero);
-    const bool tinted = color != 0xFFFFFFFF;
+    if (op == Op::Add) {
+        __m256i m0 = Div255(_mm256_mullo_epi16(s0, SpreadAlpha(s0)));
+        __m256i m1 = Div255(_mm256_mullo_epi16(s1, SpreadAlpha(s1)));
+        Store(dp, _mm256_adds_epu8(Load(dp), _mm256_packus_epi16(m0, m1)));
+        return;
+    }
+    if (opaque) {
+        Store(dp, _mm256_packus_epi16(s0, s1));
+        return;
+    }
+    __m256i dv = Load(dp);
+    __m256i dl = _mm256_unpacklo_epi8(dv, zero), dh = _mm256_unpackhi_epi8(dv, zero);
+    __m256i a0 = SpreadAlpha(s0), a1 = SpreadAlpha(s1);
+    __m256i o0 = Div255(_mm256_add_epi16(_mm256_mullo_epi16(s0, a0), _mm256_mullo_epi16(dl, _mm256_sub_epi16(ff, a0))));
+    __m256i o1 = Div255(_mm256_add_epi16(_mm256_mullo_epi16(s1, a1), _mm256_mullo_epi16(dh, _mm256_sub_epi16(ff, a1))));
+    Store(dp, _mm256_packus_epi16(o0, o1));
+}
+
+// Modulates 16-bit halves by the colour spread as c.
+inline void Tint(__m256i c, __m256i* s0, __m256i* s1)
+{
+    *s0 = Div255(_mm256_mullo_epi16(*s0, c));
+    *s1 = Div255(_mm256_mullo_epi16(*s1, c));
+}
+
+struct FixedWeights {
+    __m256i wt, wb, wx, wxb, wy, round;
+};
+
+// Filtering at a constant fraction. With a right-hand weight the two
+// horizontal weights fit signed bytes, so that pass runs on bytes first
+// (the sum is the same either way).
+template <bool kBytePairs>
+inline void FilterFixed(const FixedWeights& w, __m256i a, __m256i b, __m256i e, __m256i d, __m256i* s0, __m256i* s1)
+{
+    if (kBytePairs) {
+        auto vertical = [&](__m256i top, __m256i bottom) {
+            __m256i p0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(top, bottom), w.wy);
+            __m256i p1 = _mm256_madd_epi16(_mm256_unpackhi_epi16(top, bottom), w.wy);
+            p0 = _mm256_srai_epi32(_mm256_add_epi32(p0, w.round), 2 * kBilinearBits);
+            p1 = _mm256_srai_epi32(_mm256_add_epi32(p1, w.round), 2 * kBilinearBits);
+            return _mm256_packs_epi32(p0, p1);
+        };
+        __m256i h0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), w.wxb);
+        __m256i h1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), w.wxb);
+        __m256i g0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(e, d), w.wxb);
+        __m256i g1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(e, d), w.wxb);
+        *s0 = vertical(h0, g0);
+        *s1 = vertical(h1, g1);
+    } else {
+        __m256i l0, l1, r0, r1;
+        Vertical(a, e, w.wt, w.wb, &l0, &l1);
+        Vertical(b, d, w.wt, w.wb, &r0, &r1);
+        *s0 = Horizontal(l0, r0, w.wx, w.wx);
+        *s1 = Horizontal(l1, r1, w.wx, w.wx);
+    }
+}
+
+// Texels kStride apart from p (1 or 2) and each one's right-hand neighbour.
+template <int kStride>
+inline void FetchPairs(const uint32_t* p, __m256i* left, __m256i* right)
+{
+    if (kStride == 1) {
+        *left = Load(p);
+        *right = Load(p + 1);
+        return;
+    }
+    // Sixteen neighbouring texels: the even ones and the odd ones, in order.
+    __m256 lo = _mm256_castsi256_ps(Load(p)), hi = _mm256_castsi256_ps(Load(p + 8));
+    *left = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
+                                     _MM_SHUFFLE(3, 1, 2, 0));
+    *right = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))),
+                                      _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// Filtering at a constant fraction, pixel i from texels kStride * i and the one after it.
+template <Op op, bool kTinted, bool kBytePairs, int kStride>
+void FixedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, uint32_t color,
+               int count)
+{
+    FixedWeights w;
+    w.wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
+    w.wb = _mm256_set1_epi16(static_cast<short>(fy));
+    w.wx = _mm256_set1_epi32(static_cast<int>((fx << 16) | (kBilinearOne - fx)));
+    w.wxb = _mm256_set1_epi16(static_cast<short>((fx << 8) | (kBilinearOne - fx)));
+    w.wy = _mm256_set1_epi32(static_cast<int>((fy << 16) | (kBilinearOne - fy)));
+    w.round = _mm256_set1_epi32(1 << (2 * kBilinearBits - 1));
+    const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
     const bool opaqueTint = (color >> 24) == 255;
-    // With a right-hand weight the two weights fit signed bytes, so the
-    // horizontal pass runs on bytes first (the sum is the same either way).
-    const bool bytePairs = fx != 0;
-    const __m256i wxb = _mm256_set1_epi16(static_cast<short>((fx << 8) | (kBilinearOne - fx)));
-    const __m256i wy = _mm256_set1_epi32(static_cast<int>((fy << 16) | (kBilinearOne - fy)));
-    const __m256i round = _mm256_set1_epi32(1 << (2 * kBilinearBits - 1));
-    auto vertical = [&](__m256i top, __m256i bottom) {
-        __m256i p0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(top, bottom), wy);
-        __m256i p1 = _mm256_madd_epi16(_mm256_unpackhi_epi16(top, bottom), wy);
-        p0 = _mm256_srai_epi32(_mm256_add_epi32(p0, round), 2 * kBilinearBits);
-        p1 = _mm256_srai_epi32(_mm256_add_epi32(p1, round), 2 * kBilinearBits);
-        return _mm256_packs_epi32(p0, p1);
-    };
     auto step = [&](uint32_t* dp, const uint32_t* r0p, const uint32_t* r1p) {
-        __m256i a = Load(r0p), b = Load(r0p + 1), e = Load(r1p), d = Load(r1p + 1);
+        __m256i a, b, e, d;
+        FetchPairs<kStride>(r0p, &a, &b);
+        FetchPairs<kStride>(r1p, &e, &d);
         // Four transparent neighbours give a transparent texel: nothing to draw.
-        __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(e, d));
-        if (AlphaMask(any, 0) == -1)
+        if (AllTransparent(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(e, d))))
             return;
         __m256i s0, s1;
-        if (bytePairs) {
-            __m256i h0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), wxb);
-            __m256i h1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), wxb);
-            __m256i g0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(e, d), wxb);
-            __m256i g1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(e, d), wxb);
-            s0 = vertical(h0, g0);
-            s1 = vertical(h1, g1);
-        } else {
-            __m256i l0, l1, r0, r1;
-            Vertical(a, e, wt, wb, &l0, &l1);
-            Vertical(b, d, wt, wb, &r0, &r1);
-            s0 = Horizontal(l0, r0, wx, wx);
-            s1 = Horizontal(l1, r1, wx, wx);
-        }
-        if (tinted) {
-            s0 = Div255(_mm256_mullo_epi16(s0, c));
-            s1 = Div255(_mm256_mullo_epi16(s1, c));
-        }
+        FilterFixed<kBytePairs>(w, a, b, e, d, &s0, &s1);
+        if (kTinted)
+            Tint(c, &s0, &s1);
         // Four opaque neighbours and an opaque tint: the texel is opaque.
-        __m256i all = _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(e, d));
-        if (opaqueTint && AlphaMask(all, 255) == -1) {
-            Store(dp, _mm256_packus_epi16(s0, s1));
-            return;
-        }
-        __m256i dv = Load(dp);
-        __m256i dl = _mm256_unpacklo_epi8(dv, zero), dh = _mm256_unpackhi_epi8(dv, zero);
-        __m256i a0 = SpreadAlpha(s0), a1 = SpreadAlpha(s1);
-        __m256i o0 = Div255(_mm256_add_epi16(_mm256_mullo_epi16(s0, a0), _mm256_mullo_epi16(dl, _mm256_sub_epi16(ff, a0))));
-        __m256i o1 = Div255(_mm256_add_epi16(_mm256_mullo_epi16(s1, a1), _mm256_mullo_epi16(dh, _mm256_sub_epi16(ff, a1))));
-        Store(dp, _mm256_packus_epi16(o0, o1));
+        bool opaque = op == Op::Over && opaqueTint &&
+                      AllOpaque(_mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(e, d)));
+        Finish<op>(dp, s0, s1, opaque);
     };
     int i = 0;
     for (; i + 8 <= count; i += 8)
-        step(dst + i, row0 + i, row1 + i);
+        step(dst + i, row0 + kStride * i, row1 + kStride * i);
     // The last pixels run through the same vector step on padded copies.
     if (int rest = count - i; rest > 0) {
-        uint32_t d[8] = {}, t0[9] = {}, t1[9] = {};
+        uint32_t d[8] = {}, t0[8 * kStride + 1] = {}, t1[8 * kStride + 1] = {};
+        size_t texels = static_cast<size_t>((rest - 1) * kStride + 2);
         std::memcpy(d, dst + i, static_cast<size_t>(rest) * 4);
-        std::memcpy(t0, row0 + i, static_cast<size_t>(rest + 1) * 4);
-        std::memcpy(t1, row1 + i, static_cast<size_t>(rest + 1) * 4);
+        std::memcpy(t0, row0 + kStride * i, texels * 4);
+        std::memcpy(t1, row1 + kStride * i, texels * 4);
         step(d, t0, t1);
         std::memcpy(dst + i, d, static_cast<size_t>(rest) * 4);
     }
 }
 
-void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                         uint32_t color, [[maybe_unused]] int32_t width, int count)
+template <Op op, int kStride = 1>
+void FixedBlend(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, uint32_t color,
+                int count)
 {
-    const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(255);
+    bool tinted = color != 0xFFFFFFFF, bytePairs = fx != 0;
+    if (tinted)
+        (bytePairs ? FixedLoop<op, true, true, kStride> : FixedLoop<op, true, false, kStride>)(dst, row0, row1, fx, fy,
+                                                                                            color, count);
+    else
+        (bytePairs ? FixedLoop<op, false, true, kStride> : FixedLoop<op, false, false, kStride>)(dst, row0, row1, fx,
+                                                                                              fy, color, count);
+}
+
+void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                       uint32_t color, int count)
+{
+    FixedBlend<Op::Over>(dst, row0, row1, fx, fy, color, count);
+}
+
+void BilinearFixedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                      uint32_t color, int count)
+{
+    FixedBlend<Op::Add>(dst, row0, row1, fx, fy, color, count);
+}
+
+template <Op op, bool kTinted>
+void SteppedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
+                 uint32_t color, int32_t width, int count)
+{
     const __m256i wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
     const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
-    const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), zero);
-    const bool tinted = color != 0xFFFFFFFF;
+    const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
     const bool opaqueTint = (color >> 24) == 255;
-    const __m256i steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(dt));
-    const __m256i one = _mm256_set1_epi32(1), mask = _mm256_set1_epi32(kBilinearOne - 1);
-    const int* r0p = reinterpret_cast<const int*>(row0);
-    const int* r1p = reinterpret_cast<const int*>(row1);
+    const __m256i steps = StepsOf(dt);
+    auto step = [&](uint32_t* dp, const SteppedTexels& q) {
+        if (AllTransparent(_mm256_or_si256(_mm256_or_si256(q.a, q.b), _mm256_or_si256(q.e, q.d))))
+            return;
+        __m256i s0, s1;
+        FilterStepped(q, wt, wb, &s0, &s1);
+        if (kTinted)
+            Tint(c, &s0, &s1);
+        bool opaque = op == Op::Over && opaqueTint &&
+                      AllOpaque(_mm256_and_si256(_mm256_and_si256(q.a, q.b), _mm256_and_si256(q.e, q.d)));
+        Finish<op>(dp, s0, s1, opaque);
+    };
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256i tk = _mm256_add_epi32(_mm256_set1_epi32(t + i * dt), steps);
-        __m256i x = _mm256_srai_epi32(tk, 16), x1 = _mm256_add_epi32(x, one);
-        __m256i fxv = _mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask);
-        __m256i w = _mm256_or_si256(_mm256_slli_epi32(fxv, 16), _mm256_sub_epi32(_mm256_set1_epi32(kBilinearOne), fxv));
-        __m256i a, b, e, d;
-        int32_t x0 = (t + i * dt) >> 16, x7 = (t + (i + 7) * dt) >> 16;
-        if (dt > 0 && x7 - x0 <= 6 && x0 + 8 <= width) {
-            // Magnified: the eight pixels read from eight neighbouring texels.
-            __m256i rel = _mm256_sub_epi32(x, _mm256_set1_epi32(x0)), rel1 = _mm256_add_epi32(rel, one);
-            __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0 + x0));
-            __m256i bottom = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1 + x0));
-            a = _mm256_permutevar8x32_epi32(top, rel);
-            b = _mm256_permutevar8x32_epi32(top, rel1);
-            e = _mm256_permutevar8x32_epi32(bottom, rel);
-            d = _mm256_permutevar8x32_epi32(bottom, rel1);
-        } else {
-            a = _mm256_i32gather_epi32(r0p, x, 4);
-            b = _mm256_i32gather_epi32(r0p, x1, 4);
-            e = _mm256_i32gather_epi32(r1p, x, 4);
-            d = _mm256_i32gather_epi32(r1p, x1, 4);
-        }
-        __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(e, d));
-        if (AlphaMask(any, 0) == -1)
-            continue;
-        __m256i l0, l1, r0, r1;
-        Vertical(a, e, wt, wb, &l0, &l1);
-        Vertical(b, d, wt, wb, &r0, &r1);
-        __m256i w0 = _mm256_shuffle_epi32(w, _MM_SHUFFLE(0, 0, 0, 0)), w1 = _mm256_shuffle_epi32(w, _MM_SHUFFLE(1, 1, 1, 1));
-        __m256i w2 = _mm256_shuffle_epi32(w, _MM_SHUFFLE(2, 2, 2, 2)), w3 = _mm256_shuffle_epi32(w, _MM_SHUFFLE(3, 3, 3, 3));
-        __m256i s0 = Horizontal(l0, r0, w0, w1), s1 = Horizontal(l1, r1, w2, w3);
-        if (tinted) {
-            s0 = Div255(_mm256_mullo_epi16(s0, c));
-            s1 = Div255(_mm256_mullo_epi16(s1, c));
-        }
-        __m256i all = _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(e, d));
-        if (opaqueTint && AlphaMask(all, 255) == -1) {
-            Store(dst + i, _mm256_packus_epi16(s0, s1));
-            continue;
-        }
-        __m256i dv = Load(dst + i);
-        __m256i dl = _mm256_unpacklo_epi8(dv, zero), dh = _mm256_unpackhi_epi8(dv, zero);
-        __m256i a0 = SpreadAlpha(s0), a1 = SpreadAlpha(s1);
-        __m256i o0 = Div255(_mm256_add_epi16(_mm256_mullo_epi16(s0, a0), _mm256_mullo_epi16(dl, _mm256_sub_epi16(ff, a0))));
-        __m256i o1 = Div255(_mm256_add_epi16(_mm256_mullo_epi16(s1, a1), _mm256_mullo_epi16(dh, _mm256_sub_epi16(ff, a1))));
-        Store(dst + i, _mm256_packus_epi16(o0, o1));
-    }
-    for (; i < count; ++i) {
-        int32_t tk = t + i * dt;
-        int32_t x = tk >> 16;
-        uint32_t s = Bilinear(row0[x], row0[x + 1], row1[x], row1[x + 1], BilinearFraction(tk), fy);
-        if (tinted)
-            s = Modulate(s, color);
-        dst[i] = BlendSrcOver(dst[i], s);
+    for (; i + 8 <= count; i += 8)
+        step(dst + i, FetchStepped(row0, row1, t + i * dt, dt, steps, width));
+    // The last pixels run through the same vector step on a copy, lanes past
+    // the end gathering the last pixel's texels again.
+    if (int rest = count - i; rest > 0) {
+        __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
+        __m256i tk = _mm256_blendv_epi8(_mm256_set1_epi32(t + (count - 1) * dt),
+                                        _mm256_add_epi32(_mm256_set1_epi32(t + i * dt), steps), inside);
+        SteppedTexels q = GatherStepped(row0, row1, tk);
+        uint32_t d[8] = {};
+        std::memcpy(d, dst + i, static_cast<size_t>(rest) * 4);
+        step(d, q);
+        std::memcpy(dst + i, d, static_cast<size_t>(rest) * 4);
     }
 }
 
-void Prefetch(const void* first, int64_t bytes)
+template <Op op>
+void SteppedBlend(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
+                  uint32_t color, int32_t width, int count)
 {
-    const char* p = static_cast<const char*>(first);
-    for (int64_t offset = 0; offset < bytes; offset += 64)
-        _mm_prefetch(p + offset, _MM_HINT_T0);
+    // Halving: two whole texels a step keep the fraction constant.
+    if (dt == 0x20000) {
+        int32_t x = t >> 16;
+        FixedBlend<op, 2>(dst, row0 + x, row1 + x, BilinearFraction(t), fy, color, count);
+        return;
+    }
+    (color != 0xFFFFFFFF ? SteppedLoop<op, true> : SteppedLoop<op, false>)(dst, row0, row1, t, dt, fy, color, width,
+                                                                          count);
+}
+
+void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
+                         uint32_t color, int32_t width, int count)
+{
+    SteppedBlend<Op::Over>(dst, row0, row1, t, dt, fy, color, width, count);
+}
+
+void BilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
+                        uint32_t color, int32_t width, int count)
+{
+    SteppedBlend<Op::Add>(dst, row0, row1, t, dt, fy, color, width, count);
 }
 
 } // namespace
 
 const SpanKernels& Avx2KernelTable()
 {
-    static const SpanKernels kernels{"avx2", SrcOver, Add, ModulateSpan, BilinearFixed, BilinearStepped, BilinearFixedOver,
-                                     BilinearSteppedOver, Prefetch};
+    static const SpanKernels kernels{"avx2",
+                                     SrcOver,
+                                     Add,
+                                     ModulateSpan,
+                                     BilinearFixed,
+                                     BilinearStepped,
+                                     BilinearFixedOver,
+                                     BilinearSteppedOver,
+                                     BilinearFixedAdd,
+                                     BilinearSteppedAdd};
     return kernels;
 }
 

@@ -16,11 +16,11 @@ namespace {
 inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-// round(x / 255) on 16-bit lanes holding at most 65025.
+// round(x / 255) on 16-bit lanes holding at most 65025: with y = x + 128,
+// (y + (y >> 8)) >> 8 equals (y * 257) >> 16, one high multiply.
 inline __m128i Div255(__m128i x)
 {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // The alpha word of each pixel copied into its four channel lanes.
@@ -270,19 +270,50 @@ void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* ro
     }
 }
 
-void Prefetch(const void* first, int64_t bytes)
+// The additive kernels in passes over a small buffer: each pass gives the
+// plain bytes, so the whole does.
+void BilinearFixedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                      uint32_t color, int count)
 {
-    const char* p = static_cast<const char*>(first);
-    for (int64_t offset = 0; offset < bytes; offset += 64)
-        _mm_prefetch(p + offset, _MM_HINT_T0);
+    constexpr int kPart = 64;
+    uint32_t texels[kPart];
+    for (int i = 0; i < count; i += kPart) {
+        int n = count - i < kPart ? count - i : kPart;
+        BilinearFixed(texels, row0 + i, row1 + i, fx, fy, n);
+        if (color != 0xFFFFFFFF)
+            ModulateSpan(texels, texels, color, n);
+        Add(dst + i, texels, n);
+    }
+}
+
+void BilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
+                        uint32_t color, int32_t width, int count)
+{
+    constexpr int kPart = 64;
+    uint32_t texels[kPart];
+    for (int i = 0; i < count; i += kPart) {
+        int n = count - i < kPart ? count - i : kPart;
+        BilinearStepped(texels, row0, row1, t + i * dt, dt, fy, width, n);
+        if (color != 0xFFFFFFFF)
+            ModulateSpan(texels, texels, color, n);
+        Add(dst + i, texels, n);
+    }
 }
 
 } // namespace
 
 const SpanKernels& Sse2KernelTable()
 {
-    static const SpanKernels kernels{"sse2", SrcOver, Add, ModulateSpan, BilinearFixed, BilinearStepped, BilinearFixedOver,
-                                     BilinearSteppedOver, Prefetch};
+    static const SpanKernels kernels{"sse2",
+                                     SrcOver,
+                                     Add,
+                                     ModulateSpan,
+                                     BilinearFixed,
+                                     BilinearStepped,
+                                     BilinearFixedOver,
+                                     BilinearSteppedOver,
+                                     BilinearFixedAdd,
+                                     BilinearSteppedAdd};
     return kernels;
 }
 

@@ -286,36 +286,60 @@ TEST_P(RasterRules, LinesAreOnePixelWide)
         }
 }
 
-// Random unscaled sprites at fractional positions: the fast paths give the
-// general path's bytes.
+// Random sprites at fractional positions, unscaled and scaled, clamped and
+// wrapped, drawn in batches (which read a padded copy of the texture). The
+// reference: unscaled, the general path; scaled, the fast path one quad per
+// draw (its stepped texel coordinates round apart from the general path's).
 TEST(RasterPaths, FastPathsMatchTheGeneralPath)
 {
-    std::mt19937 rng(99);
-    std::vector<uint32_t> texels(32 * 32);
-    for (auto& t : texels)
-        t = rng() % 3 == 0 ? rng() & 0x00FFFFFF : rng();
-    std::vector<QuadVertex> quads;
-    for (int i = 0; i < 60; ++i) {
-        float x = static_cast<float>(rng() % 9000) / 100.0f - 10, y = static_cast<float>(rng() % 9000) / 100.0f - 10;
-        uint32_t color = rng() % 2 ? 0xFFFFFFFF : rng();
-        AppendRect(quads, x, y, x + 32, y + 32, color);
-    }
-    std::vector<uint32_t> frames[2];
-    for (int fast = 0; fast < 2; ++fast) {
-        DeviceHarness h(96, 96, fast == 1, PixelFormat::A8R8G8B8);
-        h.Clear(0x80402010);
-        Texture* t = h.MakeTexture(32, 32, texels);
-        for (int pass = 0; pass < 3; ++pass) {
-            h.SetStates(pass == 0 ? Blend::None : pass == 1 ? Blend::Alpha : Blend::Additive, true, pass != 0);
-            h.device->SetTexture(0, t);
-            std::vector<QuadVertex> part(quads.begin() + pass * 80, quads.begin() + pass * 80 + 80);
-            ASSERT_EQ(h.DrawQuads(part), kDeviceOk);
+    struct Case {
+        const char* name;
+        bool scaled, wrap;
+        float uvLow, uvHigh;
+    };
+    const Case cases[] = {{"unscaled clamp", false, false, 0, 1},
+                          {"scaled clamp", true, false, 0, 1},
+                          {"unscaled wrap", false, true, -0.5f, 1.5f},
+                          {"scaled wrap", true, true, -0.25f, 1.25f},
+                          {"scaled clamp outside", true, false, -0.5f, 1.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(99);
+        std::vector<uint32_t> texels(32 * 32);
+        for (auto& t : texels)
+            t = rng() % 3 == 0 ? rng() & 0x00FFFFFF : rng() % 3 == 0 ? rng() | 0xFF000000 : rng();
+        std::vector<QuadVertex> quads;
+        const float sizes[] = {32, 16, 45, 7.5f, 64, 33.3f};
+        for (int i = 0; i < 60; ++i) {
+            float x = static_cast<float>(rng() % 9000) / 100.0f - 10, y = static_cast<float>(rng() % 9000) / 100.0f - 10;
+            float w = c.scaled ? sizes[rng() % 6] : 32, h = c.scaled ? sizes[rng() % 6] : 32;
+            uint32_t color = rng() % 2 ? 0xFFFFFFFF : rng();
+            AppendRect(quads, x, y, x + w, y + h, color, 0.51f, c.uvLow, c.uvLow, c.uvHigh, c.uvHigh);
         }
-        h.device->SetTexture(0, nullptr);
-        t->Release();
-        frames[fast] = h.Frame();
+        std::vector<uint32_t> frames[2];
+        for (int fast = 0; fast < 2; ++fast) {
+            bool reference = fast == 0;
+            DeviceHarness h(96, 96, !reference || c.scaled, PixelFormat::A8R8G8B8);
+            h.Clear(0x80402010);
+            Texture* t = h.MakeTexture(32, 32, texels);
+            for (int pass = 0; pass < 3; ++pass) {
+                h.SetStates(pass == 0 ? Blend::None : pass == 1 ? Blend::Alpha : Blend::Additive, true, pass != 0);
+                uint32_t address = c.wrap ? kAddressWrap : kAddressClamp;
+                h.device->SetTextureStageState(0, TextureStageState::AddressU, address);
+                h.device->SetTextureStageState(0, TextureStageState::AddressV, address);
+                h.device->SetTexture(0, t);
+                for (int q = 0; q < 20; q += reference ? 1 : 20) {
+                    auto first = quads.begin() + pass * 80 + q * 4;
+                    std::vector<QuadVertex> part(first, first + (reference ? 4 : 80));
+                    ASSERT_EQ(h.DrawQuads(part), kDeviceOk);
+                }
+            }
+            h.device->SetTexture(0, nullptr);
+            t->Release();
+            frames[fast] = h.Frame();
+        }
+        EXPECT_EQ(frames[0], frames[1]);
     }
-    EXPECT_EQ(frames[0], frames[1]);
 }
 
 // Large draws are shared by bands of rows between threads: the frame is the

@@ -57,7 +57,7 @@ TEST(SpanKernels, SimdSetsMatchThePlainSetBitForBit)
     constexpr int kMax = 70;
     for (const SpanKernels* simd : sets) {
         SCOPED_TRACE(simd->name);
-        for (int round = 0; round < 300; ++round) {
+        for (int round = 0; round < 600; ++round) {
             int count = static_cast<int>(rng() % kMax);
             std::vector<uint32_t> src(kMax + 2), row0(kMax * 4 + 2), row1(kMax * 4 + 2), dst(kMax);
             for (auto& p : src)
@@ -92,6 +92,13 @@ TEST(SpanKernels, SimdSetsMatchThePlainSetBitForBit)
             simd->bilinearFixed(b.data(), row0.data(), row1.data(), fx, fy, count);
             ASSERT_EQ(a, b) << "bilinear fixed, count " << count;
 
+            for (uint32_t tint : {color, color | 0xFF000000u, 0xFFFFFFFFu}) {
+                a = dst, b = dst;
+                plain.bilinearFixedAdd(a.data(), row0.data(), row1.data(), fx, fy, tint, count);
+                simd->bilinearFixedAdd(b.data(), row0.data(), row1.data(), fx, fy, tint, count);
+                ASSERT_EQ(a, b) << "bilinear fixed add, count " << count;
+            }
+
             a = dst, b = dst;
             plain.bilinearFixedOver(a.data(), row0.data(), row1.data(), fx, fy, color, count);
             simd->bilinearFixedOver(b.data(), row0.data(), row1.data(), fx, fy, color, count);
@@ -106,20 +113,29 @@ TEST(SpanKernels, SimdSetsMatchThePlainSetBitForBit)
             simd->bilinearFixedOver(b.data(), row0.data(), row1.data(), fx, fy, 0xFFFFFFFF, count);
             ASSERT_EQ(a, b) << "bilinear fixed over, white, count " << count;
 
-            // Steps from a quarter texel to three texels per pixel, all inside the rows.
-            int32_t dt = 0x4000 + static_cast<int32_t>(rng() % 0x2C000);
-            int32_t t = static_cast<int32_t>(rng() % 0x10000);
+            // Steps from a quarter texel to three texels per pixel (exactly one
+            // and two among them), all inside the rows. Rows read from their
+            // second texel on may start one texel before it, as padded rows do.
+            const int32_t exact[] = {0x10000, 0x20000};
+            int32_t dt = round % 5 < 2 ? exact[round % 5] : 0x4000 + static_cast<int32_t>(rng() % 0x2C000);
+            bool before = round % 3 == 0;
+            int32_t t = static_cast<int32_t>(rng() % 0x10000) - (before ? 0x10000 : 0);
+            const uint32_t* s0 = row0.data() + (before ? 1 : 0);
+            const uint32_t* s1 = row1.data() + (before ? 1 : 0);
+            int32_t width = static_cast<int32_t>(row0.size()) - (before ? 1 : 0);
             a = dst, b = dst;
-            int32_t rowWidth = static_cast<int32_t>(row0.size());
-            plain.bilinearStepped(a.data(), row0.data(), row1.data(), t, dt, fy, rowWidth, count);
-            simd->bilinearStepped(b.data(), row0.data(), row1.data(), t, dt, fy, rowWidth, count);
+            plain.bilinearStepped(a.data(), s0, s1, t, dt, fy, width, count);
+            simd->bilinearStepped(b.data(), s0, s1, t, dt, fy, width, count);
             ASSERT_EQ(a, b) << "bilinear stepped, count " << count;
             for (uint32_t tint : {color, color | 0xFF000000u, 0xFFFFFFFFu}) {
                 a = dst, b = dst;
-                int32_t width = static_cast<int32_t>(row0.size());
-                plain.bilinearSteppedOver(a.data(), row0.data(), row1.data(), t, dt, fy, tint, width, count);
-                simd->bilinearSteppedOver(b.data(), row0.data(), row1.data(), t, dt, fy, tint, width, count);
+                plain.bilinearSteppedOver(a.data(), s0, s1, t, dt, fy, tint, width, count);
+                simd->bilinearSteppedOver(b.data(), s0, s1, t, dt, fy, tint, width, count);
                 ASSERT_EQ(a, b) << "bilinear stepped over, count " << count;
+                a = dst, b = dst;
+                plain.bilinearSteppedAdd(a.data(), s0, s1, t, dt, fy, tint, width, count);
+                simd->bilinearSteppedAdd(b.data(), s0, s1, t, dt, fy, tint, width, count);
+                ASSERT_EQ(a, b) << "bilinear stepped add, count " << count;
             }
         }
     }
