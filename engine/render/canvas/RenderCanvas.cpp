@@ -355,7 +355,8 @@ void CRenderCanvas::Render(const Matrix3& matrix, uint32_t pass) {
         for (const CanvasDrawRecord& record : records) {
             if (record.vertexCount == 0) continue;
             // A record beyond the shared buffers' size cannot be uploaded: it is skipped.
-            if (vertexBuffer->Fill(record.vertexCount, &m_vertices[record.firstVertex], &matrix) !=
+            if (record.vertexCount > vertexBuffer->GetCapacity() || record.indexCount > indexBuffer->GetCapacity() ||
+                vertexBuffer->Fill(record.vertexCount, &m_vertices[record.firstVertex], &matrix) !=
                     platform::kDeviceOk ||
                 indexBuffer->Fill(record.indexCount, &m_indices[record.firstIndex]) != platform::kDeviceOk) {
                 continue;

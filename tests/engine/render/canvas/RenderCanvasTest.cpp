@@ -296,5 +296,16 @@ TEST_F(CanvasFixture, ManagerListsCanvasesAndClearsThemBeforeAReset) {
     EXPECT_EQ(Pixel(3, 3), 0xFFFFFFu);
 }
 
+TEST_F(CanvasFixture, ARecordLargerThanTheSharedBuffersIsSkippedAndTheRestDrawn) {
+    std::vector<Point2> points(CRenderCanvasManager::kBufferVertices + 10);
+    for (size_t i = 0; i < points.size(); ++i) points[i] = {float(i % 50), 40.0f};
+    canvas->DrawPolyline(uint32_t(points.size()), points.data(), 0xFFFFFFFF);
+    canvas->SetMaterial(eMaterialNoBlend);
+    canvas->DrawRect(2, 2, 2, 2, 0xFF0000FF, true);
+    DrawFrame();
+    EXPECT_EQ(Pixel(10, 40), 0u);
+    EXPECT_EQ(Pixel(3, 3), 0x0000FFu);
+}
+
 } // namespace
 } // namespace rendertest
