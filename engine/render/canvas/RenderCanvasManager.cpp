@@ -26,7 +26,11 @@ CRenderCanvasManager::CRenderCanvasManager(RenderManager& manager) : m_manager(m
 
 CRenderCanvasManager::~CRenderCanvasManager() {
     Release();
-    if (m_textHost && GetTextTextureHost() == m_textHost.get()) SetTextTextureHost(nullptr);
+    if (m_textHost && GetTextTextureHost() == m_textHost.get()) {
+        // Text textures made through this host go before it does.
+        if (TextRenderer* text = TextRenderer::GetInstance()) text->ClearGlyphCaches();
+        SetTextTextureHost(nullptr);
+    }
 }
 
 void CRenderCanvasManager::Install(RenderManager& manager) {

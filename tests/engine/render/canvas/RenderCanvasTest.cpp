@@ -307,5 +307,18 @@ TEST_F(CanvasFixture, ARecordLargerThanTheSharedBuffersIsSkippedAndTheRestDrawn)
     EXPECT_EQ(Pixel(3, 3), 0x0000FFu);
 }
 
+TEST_F(CanvasFixture, TheManagerAndItsCanvasesOutliveARecreatedDevice) {
+    canvas->DrawLine({0, 0}, {1, 1}, 1);
+    manager->SetDeviceState(kDeviceStateRecreate);
+    manager->RenderFrame();
+    ASSERT_TRUE(manager->IsReady());
+    EXPECT_EQ(CRenderCanvasManager::Of(*manager), canvasManager);
+    EXPECT_TRUE(canvas->IsClear());
+    canvas->SetMaterial(eMaterialNoBlend);
+    canvas->DrawRect(5, 5, 3, 3, 0xFF00FF00, true);
+    DrawFrame();
+    EXPECT_EQ(Pixel(6, 6), 0x00FF00u);
+}
+
 } // namespace
 } // namespace rendertest
