@@ -31,7 +31,10 @@
 #include "engine/render/audio/Audio.h"
 #include "engine/core/window/RenderWindow.h"
 #include "platform/window/WindowSystem.h"
+#include "engine/render/texcache/TextureCache.h"
 #include "engine/render/textures/Jpeg2000Decoder.h"
+#include "engine/render/text/TextRenderer.h"
+#include "engine/render/textures/ResourceTextureD3D.h"
 #include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -171,6 +174,8 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     m_resourceManager = std::make_unique<ResourceManager>();
     ReserveScratchKey(50);
     Jpeg2000Startup();
+    m_textureCache = std::make_unique<TextureCache>(m_storageRoot.get());
+    SetTextureCache(m_textureCache.get());
 
     // Step 35: a configuration that forbids full screen always gets a window.
     if (!m_config.fullScreenAllowed) {
@@ -399,9 +404,14 @@ void EngineManager::Shutdown() {
     m_frameTimer.reset();
     m_frameTimers.reset();
     m_audio.reset();
+    // The fonts hold texture resources: they go before the resource manager.
+    if (m_renderManager) m_renderManager->SetGlyphCacheOwner(nullptr);
+    m_textRenderer.reset();
     if (m_resourceManager) m_resourceManager->Shutdown();
     m_resourceManager.reset();
     Jpeg2000Shutdown();
+    SetTextureCache(nullptr);
+    m_textureCache.reset();
     m_renderManager.reset();
     m_xmlCache.reset();
     m_fileManager.reset();

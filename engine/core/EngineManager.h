@@ -26,6 +26,8 @@ class Logger;
 class XmlDocumentCache;
 class FileManager;
 class LuaMgr2;
+class TextRenderer;
+class TextureCache;
 class Console;
 class StorageRoot;
 class StringTable;
@@ -142,6 +144,8 @@ private:
 
     ITolvGame* m_game = nullptr;
     std::unique_ptr<Logger> m_logger;
+    std::unique_ptr<TextRenderer> m_textRenderer;
+    std::unique_ptr<TextureCache> m_textureCache;
     std::unique_ptr<platform::SingleInstanceLock> m_singleInstance;
     std::unique_ptr<XmlDocumentCache> m_xmlCache;
     std::unique_ptr<FileManager> m_fileManager;

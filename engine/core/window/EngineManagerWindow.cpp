@@ -3,6 +3,8 @@
 // between the two display modes.
 #include "engine/core/EngineManager.h"
 
+#include "engine/render/canvas/RenderCanvasManager.h"
+#include "engine/render/text/TextRenderer.h"
 #include "engine/core/CommandLine.h"
 #include "engine/core/FrameTimer.h"
 #include "engine/core/ITolvGame.h"
@@ -104,6 +106,11 @@ bool EngineManager::CreateRenderManager() {
     if (m_config.clientWidth > 0 && m_config.clientHeight > 0)
         m_renderManager->SetLogicalSize(uint32_t(m_config.clientWidth), uint32_t(m_config.clientHeight));
     m_renderManager->Hooks().workstationLocked = [this] { return m_sessionLocked; };
+    // The canvases are made with the first device; the fonts' rendered texts
+    // go before every reset.
+    CRenderCanvasManager::Install(*m_renderManager);
+    m_textRenderer = std::make_unique<TextRenderer>();
+    m_renderManager->SetGlyphCacheOwner(m_textRenderer.get());
     return m_renderManager->Init(GetWindowHandle(), m_fullScreen);
 }
 
