@@ -143,6 +143,9 @@ void RenderTarget::CopyToImage(const RenderTargetRect& dest, Texture* texture) {
     DeviceStateBackup::Save(saved, flags);
     context.SetStreamSource(0, buffer, 0, sizeof(CopyVertex));
     context.SetVertexShader(kCopyVertexFvf);
+    // The content may have ended untextured or opaque; the copy is always a
+    // blended, textured draw, so that untouched texels (alpha 0) stay unseen.
+    ApplyMaterial(context, eMaterialAlpha, true, true);
     SetTextureFilter(context, kFilterLinear);
     context.SetTexture(0, texture);
     context.DrawPrimitive(PrimitiveType::TriangleList, 0, 2);
