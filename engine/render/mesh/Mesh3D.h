@@ -96,8 +96,10 @@ public:
     float rotation[3] = {0, 0, 0}; // radians about z, y and x
     std::vector<MeshLight> lights;
 
-    // Takes the model and its texture references and builds the buffers; a
-    // model whose indices, weights or sizes do not fit is refused (logged).
+    // Takes the model and its texture references and builds the buffers
+    // (false when they cannot be made: the model stays and is drawn after the
+    // next device restore). A model whose indices, weights or sizes do not
+    // fit is refused (logged) and its texture references given back.
     bool SetModel(std::unique_ptr<MeshModel> model);
     const MeshModel* GetModel() const { return m_model.get(); }
     // Not owned; null detaches.
