@@ -226,5 +226,17 @@ TEST_F(MeshTest, DestroyGivesBackTheTexturesAndLeavesTheDeviceEvents) {
     EXPECT_EQ(resources->GetResource(part, true)->GetRefCount(), 1); // the destructor did not release twice
 }
 
+TEST_F(MeshTest, AMeshAndATargetMayOutliveTheRenderManager) {
+    auto mesh = std::make_unique<Mesh3D>();
+    ASSERT_TRUE(mesh->SetModel(Square(-1, -1, 1, 1, AddTexture(0xFFFF0000))));
+    auto target = std::make_unique<MeshTarget>(*mesh);
+    ASSERT_TRUE(target->Create(64, 64));
+    manager.reset();
+    EXPECT_FALSE(target->RenderToTexture({0, 10, 10, 0}, 64, 64));
+    mesh->Render(1);
+    target.reset();
+    mesh.reset();
+}
+
 } // namespace
 } // namespace rendertest
