@@ -1,9 +1,8 @@
 #include "engine/render/canvas/RenderTextTextureHost.h"
 
 #include "engine/core/resources/ResourceManager.h"
-#include "engine/render/IDeviceTexture.h"
 #include "engine/render/RenderManager.h"
-#include "engine/render/textures/ResourceTexture.h"
+#include "engine/render/targets/ResourceTextureD3DDyn.h"
 #include "platform/Clock.h"
 
 #include <memory>
@@ -14,29 +13,6 @@ namespace {
 
 // Largest side of a text texture: beyond it the device would refuse anyway.
 constexpr uint32_t kMaxTextTextureSide = 4096;
-
-// A rendered text's texture: made once, never reloaded; the managed pool
-// keeps it across device resets.
-class TextTextureResource final : public ResourceTexture, public IDeviceTexture {
-public:
-    TextTextureResource(RenderManager& manager, platform::Texture* texture, uint32_t width, uint32_t height)
-        : ResourceTexture(kDynamicTexture), m_manager(manager), m_texture(texture), m_size{width, height} {
-        m_manager.DynamicTextureBytes += int32_t(uint64_t(width) * height * 4);
-    }
-    ~TextTextureResource() override {
-        m_manager.DynamicTextureBytes -= int32_t(uint64_t(m_size.width) * m_size.height * 4);
-        if (m_texture) m_texture->Release();
-    }
-    uint64_t GetMemorySize() const override { return uint64_t(m_size.width) * m_size.height * 4; }
-    bool Load() override { return m_texture != nullptr; }
-    TextureSize GetTextureSize() const override { return m_size; }
-    platform::Texture* GetDeviceTexture() override { return m_texture; }
-
-private:
-    RenderManager& m_manager;
-    platform::Texture* m_texture;
-    TextureSize m_size;
-};
 
 } // namespace
 
@@ -84,7 +60,11 @@ uint32_t RenderTextTextureHost::RegisterTexture(void* texture, uint32_t width, u
         ReleaseTexture(t);
         return 0;
     }
-    return resources->Register(std::make_unique<TextTextureResource>(m_manager, t, width, height));
+    // A rendered text's texture: made once, never reloaded; the managed pool
+    // keeps it across device resets. Its bytes are given back when it goes.
+    const uint32_t id = ResourceTextureD3DDyn::Create(t, width, height, *resources);
+    if (id) m_manager.DynamicTextureBytes += int32_t(uint64_t(width) * height * 4);
+    return id;
 }
 
 void RenderTextTextureHost::ReleaseResource(uint32_t id) {
