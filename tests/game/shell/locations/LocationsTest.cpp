@@ -5,6 +5,7 @@
 #include "game/shell/locations/BookRecords.h"
 #include "game/shell/locations/LocationHost.h"
 #include "game/shell/locations/ProfileRecords.h"
+#include "game/shell/records/FindListEntry.h"
 #include "game/shell/records/SceneInfo.h"
 #include "tests/game/shell/records/RecordsTestSupport.h"
 
@@ -87,6 +88,17 @@ TEST(LocationsTest, CompletionFollowsTheEscapeScene) {
     EXPECT_EQ(locations->FindScene(u"Pier", u"roof"), nullptr);
 }
 
+TEST(LocationsTest, TheLevelTableReachesScenesByLocationTitle) {
+    auto locations = SampleLocations();
+    Level level;
+    level.AddEntry(new Level::LevelEntry(u"Station", u"roof", u"btn_s"));
+    level.AddEntry(new Level::LevelEntry(u"Pier", u"dock", u"btn_p"));
+    EXPECT_FALSE(level.IsCompleted(locations.get()));
+    level.CompleteAllScenes(locations.get());
+    EXPECT_TRUE(level.IsCompleted(locations.get()));
+    EXPECT_EQ(locations->FindScene(u"Pier", u"dock")->m_Status, kSceneCompleted);
+}
+
 TEST(LocationsTest, ACrisisSceneByItsActiveIcon) {
     auto locations = SampleLocations();
     Location& station = *locations->m_Locations[0];
@@ -112,6 +124,25 @@ TEST(LocationsTest, CopiesAreDeepAndPointToTheirOwnLocation) {
     EXPECT_NE(hall->GetEscapeInfo(), locations->FindScene(u"Station", u"hall")->GetEscapeInfo());
     EXPECT_TRUE(hall->GetEscapeInfo()->m_IsEscape);
     EXPECT_TRUE(hall->FindZoomInfo(u"hall_zoom"));
+}
+
+TEST(LocationsTest, ASceneCopyStartsWithoutPlayState) {
+    SceneInfo scene(u"hall", u"hall_pkg", 4);
+    scene.m_FindList.push_back(std::make_unique<FindListEntry>());
+    scene.m_BluebirdList.push_back(std::make_unique<FindListEntry>());
+    scene.SetDataStore(new ProfileInfo());
+    scene.AttachPuzzle(nullptr);
+    scene.m_Status = kSceneInProgress;
+    scene.m_Letter = u"letter";
+    std::unique_ptr<SceneInfo> copy(scene.Clone());
+    EXPECT_TRUE(copy->m_FindList.empty());
+    EXPECT_TRUE(copy->m_BluebirdList.empty());
+    EXPECT_FALSE(copy->m_HasDataStore);
+    EXPECT_EQ(copy->GetDataStore(), nullptr);
+    EXPECT_EQ(copy->GetPuzzle(), nullptr);
+    EXPECT_EQ(copy->m_Status, kSceneInProgress);
+    EXPECT_EQ(copy->m_Letter, u"letter");
+    EXPECT_EQ(copy->m_Number, 4u);
 }
 
 TEST(LocationsTest, LevelCopiesAreDeep) {
@@ -259,6 +290,9 @@ public:
 };
 
 TEST_F(RoadIntoSceneTest, AClickIsIgnoredWhileTheBookIsBusyOrLoading) {
+    SetLocationHost(nullptr);
+    EXPECT_FALSE(station->OnSignClicked(InstanceHandle(), u"hall")) << "no game installed";
+    SetLocationHost(&host);
     host.bookState = kBookStateEnteringScene;
     EXPECT_FALSE(station->OnSignClicked(InstanceHandle(), u"hall"));
     host.bookState = kBookStateIdle;
