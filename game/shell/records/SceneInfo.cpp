@@ -360,3 +360,56 @@ void SceneInfo::CopyFromTemplate(const SceneInfo& source) {
     m_LocationTitle = source.GetLocationTitle();
     m_Transitions = source.m_Transitions;
 }
+
+SceneInfo* SceneInfo::Clone() const {
+    auto copy = std::make_unique<SceneInfo>(m_Name, m_Package, m_Number);
+    copy->m_location = m_location;
+    copy->m_Status = m_Status;
+    copy->m_WinProgress = m_WinProgress;
+    copy->m_CircleIcon = m_CircleIcon;
+    copy->m_CircleAfterLetterIcon = m_CircleAfterLetterIcon;
+    copy->m_OrderMode = m_OrderMode;
+    copy->m_EncryptMode = m_EncryptMode;
+    copy->m_Type = m_Type;
+    copy->m_CompleteMessageType = m_CompleteMessageType;
+    copy->m_ItemsToWin = m_ItemsToWin;
+    copy->m_SeasonedItemsToWin = m_SeasonedItemsToWin;
+    copy->m_InitialItemsToWin = m_InitialItemsToWin;
+    copy->m_SeasonedInitialItemsToWin = m_SeasonedInitialItemsToWin;
+    copy->m_ObjectiveFrame = m_ObjectiveFrame;
+    copy->m_Easy = m_Easy;
+    copy->m_SeasonedEasy = m_SeasonedEasy;
+    copy->m_Hard = m_Hard;
+    copy->m_SeasonedHard = m_SeasonedHard;
+    copy->m_Normal = m_Normal;
+    copy->m_Special = m_Special;
+    copy->m_Categories = m_Categories;
+    copy->m_SeasonedCategories = m_SeasonedCategories;
+    copy->m_PuzzleName = m_PuzzleName;
+    copy->m_BoardClass = m_BoardClass;
+    copy->m_HideInactiveItems = m_HideInactiveItems;
+    copy->m_HideInactiveTokens = m_HideInactiveTokens;
+    copy->m_HasEscape = m_HasEscape;
+    copy->m_IsEscape = m_IsEscape;
+    if (m_HasEscape && m_EscapeInfo) copy->m_EscapeInfo.reset(m_EscapeInfo->Clone());
+    copy->m_HintAllow = m_HintAllow;
+    copy->m_DicesAllow = m_DicesAllow;
+    copy->m_CouponsAllow = m_CouponsAllow;
+    copy->m_HasSNFItemsInPopup = m_HasSNFItemsInPopup;
+    copy->m_IsSNFDisabled = m_IsSNFDisabled;
+    copy->m_IsSNFCouponsDisabled = m_IsSNFCouponsDisabled;
+    copy->m_IsSNFDiecesDisabled = m_IsSNFDiecesDisabled;
+    copy->m_AmbientFile = m_AmbientFile;
+    copy->m_TimeOff = m_TimeOff;
+    copy->m_NeedToShowLetter = m_NeedToShowLetter;
+    copy->m_Letter = m_Letter;
+    copy->m_MaxInventory = m_MaxInventory;
+    for (const auto& zoom : m_ZoomInfos) copy->AddZoomInfo(zoom->Clone());
+    copy->m_CentralPanel = m_CentralPanel;
+    copy->m_ButtonsUpperPanel = m_ButtonsUpperPanel;
+    copy->m_ButtonsDownPanel = m_ButtonsDownPanel;
+    copy->m_LocationTitle = m_LocationTitle;
+    copy->m_LocationTitleFinished = m_LocationTitleFinished;
+    copy->m_Transitions = m_Transitions;
+    return copy.release();
+}

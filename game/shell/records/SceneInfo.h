@@ -97,6 +97,9 @@ public:
     ScenePuzzle* GetPuzzle() const { return m_Puzzle; }
     // Resets this profile copy from the book's template of the same scene.
     void CopyFromTemplate(const SceneInfo& source);
+    // A new record with the source's description and progress and the same
+    // location; find lists, puzzle and data store start empty. The caller owns it.
+    SceneInfo* Clone() const;
 
     Location* GetLocation() const { return m_location; }
     void SetLocation(Location* location) { m_location = location; }
