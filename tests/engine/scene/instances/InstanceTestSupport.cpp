@@ -1,16 +1,23 @@
 #include "tests/engine/scene/instances/InstanceTestSupport.h"
 
 #include "engine/core/classes/RInstanceClass.h"
+#include "engine/render/Materials.h"
+#include "engine/render/RenderManager.h"
 
 namespace scenetest {
 
 TOLV_IMPLEMENT_RINSTANCECLASS(TestBox, "TestBox", Instance_Base, &CreateNew<TestBox>, u"Box", nullptr)
 
 void TestBox::Render(const Matrix3& parent, float opacity) {
-    if (!renderLog || !m_visible) return;
+    if (!m_visible) return;
     Matrix3 world;
     Matrix3::Multiply(parent, GetLocalMatrix(), world);
-    renderLog->push_back({m_name, world, opacity * m_opacity});
+    if (renderLog) renderLog->push_back({m_name, world, opacity * m_opacity});
+    RenderManager* manager = RenderManager::GetInstance();
+    if (!quadColor || !manager || !manager->GetBatcher()) return;
+    Matrix3 quad;
+    Matrix3::Multiply(world, MakeRectTransform(uint32_t(width), 0, 0, uint32_t(height)), quad);
+    manager->GetBatcher()->DrawImage(TexRect{}, quad, 0, quadColor, eMaterialNoTexture, false, false);
 }
 
 SceneTest::SceneTest() {

@@ -50,6 +50,7 @@ public:
 
     float width = 10, height = 10;
     bool transparent = false;
+    uint32_t quadColor = 0; // not 0: also drawn as an untextured quad through the batcher
     static inline std::vector<RenderRecord>* renderLog = nullptr;
     static inline int destroyed = 0;
 };
