@@ -24,8 +24,10 @@ const LuaClassSpec& Instance_Movie::GetLuaClassSpec() {
 Instance_Movie::Instance_Movie() { m_type = kInstanceMovie; }
 
 Instance_Movie::~Instance_Movie() {
-    DeleteAllParticles();
-    // Children first: their destructors look their handles up while this movie still exists.
+    // Curve effects stop with the movie; effect children go with the other
+    // children (removing them one by one would walk the ancestors, which may
+    // already be half destroyed).
+    m_curveEffects.clear();
     std::vector<Instance_Base*> children = std::move(m_children);
     m_drawList.clear();
     for (Instance_Base* child : children) delete child;

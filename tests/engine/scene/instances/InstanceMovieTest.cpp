@@ -264,3 +264,25 @@ TEST_F(InstanceMovieTest, RecursiveSettersReachDescendants) {
     movie->DeleteAllParticles();
     EXPECT_EQ(movie->Children().size(), 1u);
 }
+
+TEST_F(InstanceMovieTest, ASiblingRemovedDuringTheUpdateLoopIsSkippedAndDeletedAfterIt) {
+    class RemoveSibling : public IInstanceEventHandler {
+    public:
+        void OnUpdate(InstanceHandle) override {
+            if (parent) parent->RemoveChild(u"b");
+        }
+        Instance_Movie* parent = nullptr;
+    } remover;
+    remover.parent = root.get();
+    Instance_Movie* a = AddMovie(*root, u"a");
+    Instance_Movie* b = AddMovie(*root, u"b");
+    AddBox(*b, u"inner", 0, 0);
+    RecordingHandler bHandler;
+    a->SetEventHandler(&remover);
+    b->SetEventHandler(&bHandler);
+    root->Update(0.01f);
+    EXPECT_EQ(bHandler.log, "unload ") << "b was removed before its turn and not updated";
+    EXPECT_FALSE(root->HasChild(u"b"));
+    EXPECT_EQ(root->PendingDeletionCount(), 0u);
+    EXPECT_EQ(a->GetPath(), u"root.a");
+}
