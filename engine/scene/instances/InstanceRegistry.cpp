@@ -28,6 +28,10 @@ void InstanceRegistry::UnregisterInstance(const InstanceHandle& handle) {
     --m_registered;
 }
 
+RInstanceClass* InstanceRegistry::GetEffectInstanceClass() const {
+    return m_effectClass ? m_effectClass : RInstanceClass::Cast(RClass::FindClass("Instance_Effect"));
+}
+
 std::unique_ptr<IInstanceCanvas> InstanceRegistry::MakeCanvas() const {
     return m_canvasFactory ? m_canvasFactory() : nullptr;
 }

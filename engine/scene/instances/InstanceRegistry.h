@@ -46,6 +46,10 @@ public:
     RInstanceClass* GetDefaultInstanceClass() const { return m_defaultClass; }
     void SetDefaultInstanceClass(RInstanceClass* c) { m_defaultClass = c; }
 
+    // The class of particle-effect children: the one named "Instance_Effect" unless set.
+    RInstanceClass* GetEffectInstanceClass() const;
+    void SetEffectInstanceClass(RInstanceClass* c) { m_effectClass = c; }
+
     IInstanceDefinitions* GetDefinitions() const { return m_definitions; }
     void SetDefinitions(IInstanceDefinitions* definitions) { m_definitions = definitions; }
 
@@ -77,6 +81,7 @@ private:
     HandleTable m_table;
     uint32_t m_registered = 0;
     RInstanceClass* m_defaultClass = nullptr;
+    RInstanceClass* m_effectClass = nullptr;
     IInstanceDefinitions* m_definitions = nullptr;
     CanvasFactory m_canvasFactory;
     int32_t m_mouseX = 0, m_mouseY = 0;

@@ -4,6 +4,7 @@
 #include "engine/core/classes/RInstanceClass.h"
 #include "engine/scene/instances/InstanceRegistry.h"
 #include "engine/scene/instances/Instance_Movie.h"
+#include "engine/scene/particles/ParticleEffect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -306,6 +307,8 @@ bool Instance_Base::IsBehind(const InstanceHandle& siblingHandle) const {
     }
     return false;
 }
+
+void Instance_Base::TakeRunningEffect(std::unique_ptr<ParticleEffect> effect) { effect.reset(); }
 
 // --- Other -----------------------------------------------------------------
 

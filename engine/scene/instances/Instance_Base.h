@@ -19,6 +19,7 @@
 namespace TolvEngine {
 
 class Instance_Movie;
+class ParticleEffect;
 
 class Instance_Base : public LuaSubclass, public IHandleTarget {
     TOLV_DECLARE_RCLASS(Instance_Base)
@@ -61,6 +62,9 @@ public:
         return false;
     }
     virtual void SetVideoPaused(bool) {}
+    // The effect kind takes its running effect and binds its own handle into
+    // it; other kinds let it go.
+    virtual void TakeRunningEffect(std::unique_ptr<ParticleEffect> effect);
     virtual void SetEffectPaused(bool) {}
 
     // IHandleTarget.

@@ -3,6 +3,8 @@
 #include "engine/core/classes/RInstanceClass.h"
 #include "engine/render/RenderManager.h"
 #include "engine/scene/instances/InstanceRegistry.h"
+#include "engine/scene/particles/ParticleEffect.h"
+#include "engine/scene/particles/ParticleEffectLibrary.h"
 
 #include <lua.hpp>
 
@@ -137,8 +139,27 @@ InstanceHandle Instance_Movie::CreateCloneInstance(const InstanceHandle& sourceH
     return handle;
 }
 
-InstanceHandle Instance_Movie::CreateParticleEffect(const WString&, const WString&, float, float) {
-    return InstanceHandle();
+InstanceHandle Instance_Movie::CreateParticleEffect(const WString& effectName, const WString& instanceName, float x,
+                                                    float y) {
+    ParticleEffectLibrary* library = ParticleEffectLibrary::GetInstance();
+    if (!library || (!library->IsLoaded(effectName) && !library->Load(effectName))) return InstanceHandle();
+    std::unique_ptr<ParticleEffect> effect = library->CreateEffect(effectName);
+    if (!effect) return InstanceHandle();
+    WString name = instanceName;
+    if (name.empty()) {
+        // One running number for the whole program.
+        static int s_effectNumber = 0;
+        name = FormatW(u"%s%d", effectName.c_str(), ++s_effectNumber);
+    }
+    InstanceRegistry* registry = InstanceRegistry::GetInstance();
+    RInstanceClass* effectClass = registry ? registry->GetEffectInstanceClass() : nullptr;
+    if (!effectClass) return InstanceHandle();
+    Instance_Base* child = nullptr;
+    const InstanceHandle handle = CreateChildInstance(WString(), name, true, effectClass, &child).AsEffect();
+    if (!handle.IsValid()) return InstanceHandle();
+    child->TakeRunningEffect(std::move(effect));
+    child->SetPosition(x, y);
+    return handle;
 }
 
 // --- Finding children ------------------------------------------------------

@@ -62,7 +62,8 @@ public:
     InstanceHandle CreateInstanceOfClass(const WString& definitionName, const WString& instanceName,
                                          const char* className);
     InstanceHandle CreateCloneInstance(const InstanceHandle& source, const WString& newName);
-    // Effects are made by the effect instance kind; until it exists no effect is created.
+    // A child of the effect instance class running the named effect (loaded
+    // from its file when needed); empty names become the effect name and a number.
     InstanceHandle CreateParticleEffect(const WString& effectName, const WString& instanceName, float x, float y);
 
     bool HasChild(const WString& name) const;
