@@ -5,6 +5,7 @@
 // and the seams to the definition library and the canvas maker.
 #include "engine/core/Singleton.h"
 #include "engine/core/WString.h"
+#include "engine/render/audio/SoundHandle.h"
 #include "engine/scene/HandleTable.h"
 #include "engine/scene/InstanceHandle.h"
 
@@ -25,6 +26,10 @@ public:
     // definition, or it cannot build).
     virtual Instance_Base* CreateInstance(const WString& definitionName, const WString& instanceName,
                                           RInstanceClass* instanceClass) = 0;
+    // Plays the sound of the definition's first sound-effect nugget for the
+    // event (names compared ignoring case); the empty handle when there is none.
+    virtual SoundHandle PlayNuggetSound(const WString& definitionName, int32_t definitionIndex,
+                                        const WString& eventName) = 0;
 
 protected:
     ~IInstanceDefinitions() = default;

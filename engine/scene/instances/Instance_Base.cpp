@@ -319,6 +319,13 @@ IInstanceCanvas* Instance_Base::GetCanvas(bool create) {
     return m_canvas.get();
 }
 
+SoundHandle Instance_Base::PlayNuggetSound(const WString& eventName) {
+    InstanceRegistry* r = InstanceRegistry::GetInstance();
+    IInstanceDefinitions* definitions = r ? r->GetDefinitions() : nullptr;
+    if (m_definitionName.empty() || !definitions) return SoundHandle();
+    return definitions->PlayNuggetSound(m_definitionName, m_definitionIndex, eventName);
+}
+
 void Instance_Base::Delete(bool detachHandlersFirst) {
     Instance_Movie* parent = GetParent();
     if (!parent) return;

@@ -8,6 +8,7 @@
 #include "engine/render/Materials.h"
 #include "engine/render/Matrix3.h"
 #include "engine/render/QuadBatcher.h"
+#include "engine/render/audio/SoundHandle.h"
 #include "engine/scene/IHandleTarget.h"
 #include "engine/scene/InstanceHandle.h"
 #include "engine/scene/instances/IInstanceCanvas.h"
@@ -148,6 +149,8 @@ public:
     bool IsBehind(const InstanceHandle& sibling) const;
 
     IInstanceCanvas* GetCanvas(bool create);
+    // The interface sound of the instance's own definition for the event.
+    SoundHandle PlayNuggetSound(const WString& eventName);
     // Asks the parent to remove this child (timeline children only when it is frozen).
     void Delete(bool detachHandlersFirst);
 

@@ -57,6 +57,11 @@ TEST_F(InstanceMovieTest, ChildWithNoAutoInheritKeepsItsFlags) {
             box->SetMaterial(eMaterialNoAutoInherit | eMaterialNoBlend);
             return box;
         }
+        SoundHandle PlayNuggetSound(const WString& definition, int32_t, const WString& event) override {
+            asked = WideToUtf8(definition + u"/" + event);
+            return SoundHandle();
+        }
+        std::string asked;
     } definitions;
     registry->SetDefinitions(&definitions);
     root->SetMaterial(eMaterialAdditive);
@@ -64,6 +69,11 @@ TEST_F(InstanceMovieTest, ChildWithNoAutoInheritKeepsItsFlags) {
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->GetMaterial(), uint32_t(eMaterialNoAutoInherit));
     EXPECT_EQ(child->GetDefinitionName(), u"def");
+    child->PlayNuggetSound(u"click");
+    EXPECT_EQ(definitions.asked, "def/click") << "sounds come from the instance's own definition";
+    definitions.asked.clear();
+    root->PlayNuggetSound(u"click");
+    EXPECT_EQ(definitions.asked, "") << "an instance made by class alone has none";
     registry->SetDefinitions(nullptr);
 }
 
