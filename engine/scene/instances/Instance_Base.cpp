@@ -14,12 +14,12 @@ namespace TolvEngine {
 TOLV_IMPLEMENT_LUA_RCLASS(Instance_Base, "Instance_Base", LuaSubclass, nullptr, u"Base")
 
 const LuaClassSpec& Instance_Base::GetLuaClassSpec() {
-    static const LuaClassSpec spec = [] {
+    static const LuaClassSpec desc = [] {
         LuaClassSpec s{"Instance_Base", {&LuaSubclass::GetLuaClassName}, {}, nullptr};
         RegisterLuaMethods(s.methods);
         return s;
     }();
-    return spec;
+    return desc;
 }
 
 Instance_Base::Instance_Base() = default;

@@ -15,12 +15,12 @@ namespace TolvEngine {
 TOLV_IMPLEMENT_LUA_RCLASS(Instance_Movie, "Instance_Movie", Instance_Base, &CreateNew<Instance_Movie>, u"Movie")
 
 const LuaClassSpec& Instance_Movie::GetLuaClassSpec() {
-    static const LuaClassSpec spec = [] {
+    static const LuaClassSpec desc = [] {
         LuaClassSpec s{"Instance_Movie", {&Instance_Base::GetLuaClassName}, {}, &LuaClass<Instance_Movie>::ConstructFromLua};
         RegisterLuaMethods(s.methods);
         return s;
     }();
-    return spec;
+    return desc;
 }
 
 Instance_Movie::Instance_Movie() { m_type = kInstanceMovie; }
