@@ -67,17 +67,17 @@ Frame PatternFrame(uint32_t width, uint32_t height, uint32_t phase) {
     return frame;
 }
 
-std::string EncodeTheora(const VideoSpec& spec, const std::vector<Frame>& frames) {
+std::string EncodeTheora(const VideoSpec& layout, const std::vector<Frame>& frames) {
     th_info info;
     th_info_init(&info);
-    info.frame_width = (spec.width + 15) & ~15u;
-    info.frame_height = (spec.height + 15) & ~15u;
-    info.pic_width = spec.width;
-    info.pic_height = spec.height;
+    info.frame_width = (layout.width + 15) & ~15u;
+    info.frame_height = (layout.height + 15) & ~15u;
+    info.pic_width = layout.width;
+    info.pic_height = layout.height;
     info.pic_x = 0;
     info.pic_y = 0;
-    info.fps_numerator = spec.fpsNumerator;
-    info.fps_denominator = spec.fpsDenominator;
+    info.fps_numerator = layout.fpsNumerator;
+    info.fps_denominator = layout.fpsDenominator;
     info.aspect_numerator = 1;
     info.aspect_denominator = 1;
     info.colorspace = TH_CS_UNSPECIFIED;
@@ -94,7 +94,7 @@ std::string EncodeTheora(const VideoSpec& spec, const std::vector<Frame>& frames
     ogg_stream_state video, other;
     ogg_stream_init(&video, 0x7011);
     ogg_stream_init(&other, 0x0723);
-    if (spec.withOtherStream) {
+    if (layout.withOtherStream) {
         AddOtherPacket(other, true, 0);
         FlushStream(out, other);
     }
@@ -134,7 +134,7 @@ std::string EncodeTheora(const VideoSpec& spec, const std::vector<Frame>& frames
         const bool last = i + 1 == frames.size();
         while (th_encode_packetout(encoder, last ? 1 : 0, &packet) > 0) ogg_stream_packetin(&video, &packet);
         PageOutStream(out, video);
-        if (spec.withOtherStream && i == frames.size() / 2) {
+        if (layout.withOtherStream && i == frames.size() / 2) {
             AddOtherPacket(other, false, 1);
             FlushStream(out, other);
         }

@@ -25,8 +25,8 @@ Frame FlatFrame(uint32_t width, uint32_t height, uint8_t y, uint8_t cb = 128, ui
 // A moving diagonal band over a colour wash; phase selects the position.
 Frame PatternFrame(uint32_t width, uint32_t height, uint32_t phase);
 
-// The whole Ogg file, or empty when the encoder refuses the spec.
-std::string EncodeTheora(const VideoSpec& spec, const std::vector<Frame>& frames);
+// The whole Ogg file, or empty when the encoder refuses the layout.
+std::string EncodeTheora(const VideoSpec& layout, const std::vector<Frame>& frames);
 
 bool WriteFile(const std::string& path, const std::string& bytes);
 

@@ -10,12 +10,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    videogen::VideoSpec spec;
-    spec.width = 128;
-    spec.height = 96;
+    videogen::VideoSpec layout;
+    layout.width = 128;
+    layout.height = 96;
     std::vector<videogen::Frame> frames;
-    for (uint32_t i = 0; i < 50; ++i) frames.push_back(videogen::PatternFrame(spec.width, spec.height, i));
-    const std::string video = videogen::EncodeTheora(spec, frames);
+    for (uint32_t i = 0; i < 50; ++i) frames.push_back(videogen::PatternFrame(layout.width, layout.height, i));
+    const std::string video = videogen::EncodeTheora(layout, frames);
     if (video.empty() || !videogen::WriteFile(folder + "/intro.ogv", video)) {
         std::fprintf(stderr, "videogen: cannot write %s/intro.ogv\n", folder.c_str());
         return 1;

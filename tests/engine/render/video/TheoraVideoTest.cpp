@@ -60,13 +60,13 @@ constexpr uint32_t kSide = 32;
 
 // Frame i is flat luma 40 + 20 i: decoded grey 24 + 20 i.
 std::string NumberedVideo(uint32_t frames, uint32_t fps = 25, bool otherStream = false) {
-    videogen::VideoSpec spec;
-    spec.width = spec.height = kSide;
-    spec.fpsNumerator = fps;
-    spec.withOtherStream = otherStream;
+    videogen::VideoSpec layout;
+    layout.width = layout.height = kSide;
+    layout.fpsNumerator = fps;
+    layout.withOtherStream = otherStream;
     std::vector<videogen::Frame> list;
     for (uint32_t i = 0; i < frames; ++i) list.push_back(videogen::FlatFrame(kSide, kSide, uint8_t(40 + 20 * i)));
-    return videogen::EncodeTheora(spec, list);
+    return videogen::EncodeTheora(layout, list);
 }
 
 // The frame number a grey pixel shows, or -1.
@@ -110,8 +110,8 @@ TEST_F(TheoraVideoTest, OpensWithTheFrameSizeAndPlaysEachFrameInTurn) {
 }
 
 TEST_F(TheoraVideoTest, PureGreyBecomesGrey112) {
-    videogen::VideoSpec spec;
-    data_[u"grey.ogv"] = videogen::EncodeTheora(spec, {videogen::FlatFrame(32, 32, 128, 128, 128)});
+    videogen::VideoSpec layout;
+    data_[u"grey.ogv"] = videogen::EncodeTheora(layout, {videogen::FlatFrame(32, 32, 128, 128, 128)});
     aTheoraVideo video(&image_, u"grey.ogv");
     ASSERT_TRUE(video.Open(false));
     ASSERT_TRUE(video.Update());
@@ -123,10 +123,10 @@ TEST_F(TheoraVideoTest, PureGreyBecomesGrey112) {
 }
 
 TEST_F(TheoraVideoTest, PicturesKeepTheirRowsTopDown) {
-    videogen::VideoSpec spec;
+    videogen::VideoSpec layout;
     videogen::Frame frame = videogen::FlatFrame(32, 32, 200);
     for (size_t i = 0; i < 32 * 16; ++i) frame.y[i] = 30; // dark top half
-    data_[u"halves.ogv"] = videogen::EncodeTheora(spec, {frame});
+    data_[u"halves.ogv"] = videogen::EncodeTheora(layout, {frame});
     aTheoraVideo video(&image_, u"halves.ogv");
     ASSERT_TRUE(video.Open(false));
     ASSERT_TRUE(video.Update());
@@ -222,16 +222,16 @@ TEST_F(TheoraVideoTest, BrokenFilesLeaveTheVideoClosed) {
         {"cut inside the headers", good.substr(0, 300)},
         {"no theora stream", [] {
              // Only the other codec's stream: the Theora stream left out.
-             videogen::VideoSpec spec;
-             spec.withOtherStream = true;
-             const std::string mixed = videogen::EncodeTheora(spec, {});
+             videogen::VideoSpec layout;
+             layout.withOtherStream = true;
+             const std::string mixed = videogen::EncodeTheora(layout, {});
              return mixed.substr(0, 28 + 12); // its first page alone
          }()},
         {"frame too wide", [] {
-             videogen::VideoSpec spec;
-             spec.width = kMaxVideoSide + 16;
-             spec.height = 16;
-             return videogen::EncodeTheora(spec, {});
+             videogen::VideoSpec layout;
+             layout.width = kMaxVideoSide + 16;
+             layout.height = 16;
+             return videogen::EncodeTheora(layout, {});
          }()},
     };
     for (const auto& [what, bytes] : cases) {
@@ -278,9 +278,9 @@ TEST_F(TheoraVideoTest, AnAlphaVideoAloneSetsOnlyTheImagesAlpha) {
 }
 
 TEST_F(TheoraVideoTest, AColourVideoTakesItsAlphaFromTheAlphaVideosBrightness) {
-    videogen::VideoSpec spec;
+    videogen::VideoSpec layout;
     data_[u"colour.ogv"] =
-        videogen::EncodeTheora(spec, {videogen::FlatFrame(32, 32, 100, 90, 200), videogen::FlatFrame(32, 32, 128)});
+        videogen::EncodeTheora(layout, {videogen::FlatFrame(32, 32, 100, 90, 200), videogen::FlatFrame(32, 32, 128)});
     data_[u"alpha.ogv"] = NumberedVideo(2);
     std::unique_ptr<IImageSource> video = CreateVideoSource(u"alpha.ogv", u"colour.ogv", &image_);
     ASSERT_NE(dynamic_cast<aTheoraAVideo*>(video.get()), nullptr);
@@ -328,12 +328,12 @@ TEST_F(TheoraVideoTest, OnlyAColourNameGivesAFullColourVideo) {
 }
 
 TEST_F(TheoraVideoTest, ALongerVideoIsReadChunkByChunkToItsEnd) {
-    videogen::VideoSpec spec;
-    spec.width = 128;
-    spec.height = 96;
+    videogen::VideoSpec layout;
+    layout.width = 128;
+    layout.height = 96;
     std::vector<videogen::Frame> frames;
     for (uint32_t i = 0; i < 40; ++i) frames.push_back(videogen::PatternFrame(128, 96, i));
-    data_[u"long.ogv"] = videogen::EncodeTheora(spec, frames);
+    data_[u"long.ogv"] = videogen::EncodeTheora(layout, frames);
     ASSERT_GT(data_[u"long.ogv"].size(), 2 * kVideoReadChunk);
     aTheoraVideo video(&image_, u"long.ogv");
     ASSERT_TRUE(video.Open(false));
