@@ -101,8 +101,15 @@ public:
     bool SetFrameFromLabel(const WString& label);
     int32_t FindFrameFromLabel(const WString& label) const;
     int32_t GetNumFrames() const;
+    // The label of the frame (empty when it has none); without frame, of the current one.
     WString GetFrameLabel(int32_t frame) const;
+    WString GetFrameLabelAt(int32_t frame) const { return GetFrameLabel(frame); }
+    WString GetFrameLabel() const { return GetFrameLabel(m_currentFrame); }
+    int32_t GetLastAppliedFrame() const { return m_lastAppliedFrame; }
+    float GetFrameAccumulator() const { return m_frameAccumulator; }
     void ApplyFrame();
+    // Creates the timeline children entering their range; true when it made one.
+    bool SyncChildrenToFrame();
 
     int32_t GetCurrentFrame() const { return m_currentFrame; }
     bool IsPlaying() const { return m_playing != 0; }
@@ -157,6 +164,8 @@ private:
     uint8_t m_scriptUpdate = 0;
     std::vector<InstanceHandle> m_curveEffects;
     uint8_t m_eatsMouse = 0;
+    // Nesting of go-to frame events, bounded against cycles.
+    uint8_t m_gotoDepth = 0;
 };
 
 } // namespace TolvEngine
