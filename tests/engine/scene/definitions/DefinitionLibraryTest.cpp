@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -194,4 +195,21 @@ TEST_F(LoadLibrariesTest, AMissingReferenceFailsTheCheckBeforeTheMetaFile) {
     EXPECT_NE(library.Find(u"m", -1), nullptr);
     ASSERT_TRUE(library.AddImageDefinition(u"gone", u"g.png"));
     EXPECT_TRUE(library.CheckReferences());
+}
+
+TEST_F(LoadLibrariesTest, TheSamplePackageLibraryLoads) {
+    const std::string folder = std::string(TOLV_SOURCE_DIR) + "/data/game/input/";
+    for (const char* name : {"libraries.xml", "library.xml"}) {
+        std::FILE* f = std::fopen((folder + name).c_str(), "rb");
+        ASSERT_NE(f, nullptr) << name;
+        std::string content;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) content.append(buffer, n);
+        std::fclose(f);
+        files[name] = content;
+    }
+    XmlNode* libraries = cache.Get(u"libraries.xml");
+    ASSERT_NE(libraries, nullptr);
+    ASSERT_TRUE(library.LoadLibraries(libraries, nullptr, true));
+    EXPECT_EQ(Src(library, u"Background_color", -1), u"..\\for_fading.png");
 }
