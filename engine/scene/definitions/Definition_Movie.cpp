@@ -36,7 +36,14 @@ int32_t FindLabelFrame(const std::map<int32_t, WString>& labels, const WString& 
     return -1;
 }
 
+Definition_Movie::TextInstanceFactory& TextFactory() {
+    static Definition_Movie::TextInstanceFactory factory;
+    return factory;
+}
+
 } // namespace
+
+void Definition_Movie::SetTextInstanceFactory(TextInstanceFactory factory) { TextFactory() = std::move(factory); }
 
 WString NormalizeMovieText(const WString& text) {
     WString s = text;
@@ -80,7 +87,7 @@ bool DecomposeMovieTransform(const WString& transform, bool textRecord, MovieKey
         b = -b;
     }
     const float theta = key.scaleX != 0 ? std::acos(std::fmax(-1.0f, std::fmin(1.0f, a / key.scaleX))) : 0.0f;
-    key.rotation = b >= 0 ? theta : 6.283185f - theta;
+    key.rotation = (b >= 0 || theta == 0.0f) ? theta : 6.283185f - theta;
     return true;
 }
 
@@ -248,7 +255,13 @@ Instance_Base* Definition_Movie::CreateInstance(const WString& instanceName, RIn
 Instance_Base* Definition_Movie::CreateChildInstance(int32_t recordIndex) {
     if (recordIndex < 0 || size_t(recordIndex) >= m_records.size()) return nullptr;
     const MovieChildRecord& r = *m_records[size_t(recordIndex)];
-    if (r.kind != kMovieRecordLibrary || !m_library) return nullptr; // text instances are built elsewhere
+    if (r.kind == kMovieRecordText) {
+        const TextInstanceFactory& factory = TextFactory();
+        Instance_Base* text = factory ? factory(r) : nullptr;
+        if (text) ApplyNuggetsToInstance(r.nuggets, text);
+        return text;
+    }
+    if (r.kind != kMovieRecordLibrary || !m_library) return nullptr;
     Definition_Base* definition = m_library->Find(r.source, -1);
     Instance_Base* child = definition ? definition->CreateInstance(r.instanceName, r.nuggets.GetInstanceClass()) : nullptr;
     if (!child) return nullptr;

@@ -4,6 +4,7 @@
 #include "engine/scene/definitions/Definition_Base.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -63,6 +64,12 @@ constexpr uint64_t kMaxMovieKeyFrames = 4u * 1024 * 1024;
 
 class Definition_Movie : public Definition_Base {
 public:
+    // Builds the text instance of a text record (named, sized, styled and
+    // given its record index); the text kinds plug in here. Without it text
+    // records build nothing.
+    using TextInstanceFactory = std::function<Instance_Base*(const MovieChildRecord& record)>;
+    static void SetTextInstanceFactory(TextInstanceFactory factory);
+
     Definition_Movie() { m_kind = kDefinitionMovie; }
     ~Definition_Movie() override = default;
 

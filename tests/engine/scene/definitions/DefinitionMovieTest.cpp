@@ -176,3 +176,40 @@ TEST_F(DefinitionMovieInstanceTest, MoviesAndTheirRecordChildrenAreBuiltFromTheL
     library.Remove(u"pic");
     EXPECT_EQ(definition->CreateChildInstance(0), nullptr) << "a record whose definition is gone builds nothing";
 }
+
+TEST_F(DefinitionMovieInstanceTest, TextRecordsUseTheTextFactoryAndRecordNuggetsApply) {
+    static std::vector<const NuggetList*> applied;
+    applied.clear();
+    NuggetHooks::read = [](NuggetList& list, const XmlNode&) { list.GetNuggets().push_back(nullptr); };
+    NuggetHooks::applyToInstance = [](const NuggetList& list, Instance_Base&) { applied.push_back(&list); };
+    auto movie = ReadMovie(R"(<Instance type="text" instancename="Label" depth="1" create="0" death="1" regx="0"
+        regy="0" text="x" face="a.fnt" size="12" color="0" align="left" width="9" height="9"><Frame/></Instance>)");
+    ASSERT_NE(movie, nullptr);
+    XmlNode nuggets;
+    ASSERT_TRUE(nuggets.Parse("<Nuggets/>", false));
+    movie->AddNuggets(nuggets, u"label");
+    movie->AddNuggets(nuggets, u"other");
+    movie->AddNuggets(nuggets, WString());
+    const MovieChildRecord& record = *movie->GetRecords()[0];
+    EXPECT_EQ(record.nuggets.GetNuggets().size(), 1u);
+    EXPECT_EQ(movie->GetNuggets().GetNuggets().size(), 1u);
+
+    EXPECT_EQ(movie->CreateChildInstance(0), nullptr) << "no text kind without the factory";
+    Definition_Movie::SetTextInstanceFactory([](const MovieChildRecord& r) {
+        auto* box = new scenetest::TestBox();
+        box->Init(r.instanceName);
+        box->SetRecordIndex(r.index);
+        return box;
+    });
+    std::unique_ptr<Instance_Base> text(movie->CreateChildInstance(0));
+    Definition_Movie::SetTextInstanceFactory(nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetName(), u"Label");
+    EXPECT_EQ(applied, std::vector<const NuggetList*>{&record.nuggets});
+
+    movie->ClearNuggets();
+    EXPECT_TRUE(record.nuggets.GetNuggets().empty());
+    EXPECT_TRUE(movie->GetNuggets().GetNuggets().empty());
+    NuggetHooks::read = nullptr;
+    NuggetHooks::applyToInstance = nullptr;
+}
