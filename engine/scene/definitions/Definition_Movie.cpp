@@ -263,7 +263,8 @@ Instance_Base* Definition_Movie::CreateChildInstance(int32_t recordIndex) {
     }
     if (r.kind != kMovieRecordLibrary || !m_library) return nullptr;
     Definition_Base* definition = m_library->Find(r.source, -1);
-    Instance_Base* child = definition ? definition->CreateInstance(r.instanceName, r.nuggets.GetInstanceClass()) : nullptr;
+    if (!definition) return nullptr;
+    Instance_Base* child = definition->CreateInstance(r.instanceName, r.nuggets.GetInstanceClass());
     if (!child) return nullptr;
     child->SetRecordIndex(r.index);
     child->SetPivot(r.regX, r.regY);

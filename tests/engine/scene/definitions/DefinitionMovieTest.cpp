@@ -165,6 +165,10 @@ TEST_F(DefinitionMovieInstanceTest, MoviesAndTheirRecordChildrenAreBuiltFromTheL
     EXPECT_EQ(movie->GetDefinitionIndex(), 0);
 
     auto* definition = static_cast<Definition_Movie*>(library.Find(u"m", -1));
+    EXPECT_EQ(definition->CreateInstance(u"x", BoxClass()), nullptr) << "the class must make a movie";
+    definition->GetNuggets().SetInstanceClass(BoxClass());
+    EXPECT_EQ(definition->CreateInstance(u"x", nullptr), nullptr) << "the nuggets' class comes before the default";
+    definition->GetNuggets().SetInstanceClass(nullptr);
     std::unique_ptr<Instance_Base> child(definition->CreateChildInstance(0));
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->GetName(), u"c");
