@@ -8,7 +8,15 @@
 
 namespace TolvEngine {
 
-DefinitionLibrary::~DefinitionLibrary() = default;
+DefinitionLibrary::DefinitionLibrary() { SetMovieTimelineSource(this); }
+
+DefinitionLibrary::~DefinitionLibrary() {
+    if (GetMovieTimelineSource() == this) SetMovieTimelineSource(nullptr);
+}
+
+MovieTimeline* DefinitionLibrary::FindTimeline(const WString& definitionName, int32_t definitionIndex) {
+    return dynamic_cast<Definition_Movie*>(Find(definitionName, definitionIndex));
+}
 
 Definition_Base* DefinitionLibrary::Find(const WString& name, int32_t index) const {
     if (name.empty()) return nullptr;

@@ -2,6 +2,7 @@
 // Every definition of the run by name. A name keeps all the definitions added
 // under it in order; the last one counts, earlier ones keep their index so
 // that instances built from them still find them.
+#include "engine/scene/timeline/MovieTimeline.h"
 #include "engine/core/WString.h"
 #include "engine/scene/definitions/Definition_Base.h"
 #include "engine/scene/instances/InstanceRegistry.h"
@@ -19,10 +20,12 @@ class XmlNode;
 constexpr size_t kMaxLibraryFiles = 1024;
 constexpr size_t kMaxDefinitionsPerFile = 65536;
 
-class DefinitionLibrary : public IInstanceDefinitions {
+class DefinitionLibrary : public IInstanceDefinitions, public IMovieTimelineSource {
 public:
-    DefinitionLibrary() = default;
+    // The library is where movies find their timelines while it exists.
+    DefinitionLibrary();
     virtual ~DefinitionLibrary();
+    MovieTimeline* FindTimeline(const WString& definitionName, int32_t definitionIndex) override;
     DefinitionLibrary(const DefinitionLibrary&) = delete;
     DefinitionLibrary& operator=(const DefinitionLibrary&) = delete;
 

@@ -58,7 +58,7 @@ WString NormalizeMovieText(const WString& text) {
     return UnescapeString(s);
 }
 
-bool DecomposeMovieTransform(const WString& transform, bool textRecord, MovieKeyFrame& key) {
+bool DecomposeMovieTransform(const WString& transform, bool textRecord, MovieRecordKey& key) {
     double m[6];
     size_t pos = 0;
     for (int i = 0; i < 6; ++i) {
@@ -112,7 +112,7 @@ bool Definition_Movie::Read(const XmlNode& element) {
         const WString* frame = Required(*event, u"frame", true);
         const WString* type = Required(*event, u"type", true);
         if (!frame || !type) return false;
-        MovieFrameEvent e;
+        MovieRecordEvent e;
         bool labelTarget = false;
         if (*type == u"stop") e.type = kMovieFrameStop;
         else if (*type == u"play") e.type = kMovieFramePlay;
@@ -139,7 +139,31 @@ bool Definition_Movie::Read(const XmlNode& element) {
         if (instance->GetName() != u"Instance") continue;
         if (!ReadRecord(*instance)) return false;
     }
+    FillTimeline();
     return true;
+}
+
+void Definition_Movie::FillTimeline() {
+    length = m_length;
+    fps = m_fps;
+    labels = m_labels;
+    events.clear();
+    for (const auto& [frame, e] : m_events) events[frame] = MovieFrameEvent{e.type, e.targetFrame};
+    records.clear();
+    records.reserve(m_records.size());
+    for (const auto& r : m_records) {
+        MovieTimelineChild child;
+        child.depth = r->depth;
+        child.createFrame = r->createFrame;
+        child.deathFrame = r->deathFrame;
+        child.keyData.reserve(m_length);
+        for (uint32_t i = 0; i < m_length; ++i) {
+            const MovieRecordKey& k = r->keys[i];
+            child.keyData.push_back(
+                MovieKeyFrame{k.x, k.y, k.scaleX, k.scaleY, k.rotation, k.opacity, int32_t(k.color), k.tween});
+        }
+        records.push_back(std::move(child));
+    }
 }
 
 bool Definition_Movie::ReadRecord(const XmlNode& e) {
@@ -203,7 +227,7 @@ bool Definition_Movie::ReadRecord(const XmlNode& e) {
         if (child->GetName() == u"Frame") frames.push_back(child);
     }
     if (m_length > 0 && frames.empty()) return false;
-    r->keys = std::make_unique<MovieKeyFrame[]>(m_length);
+    r->keys = std::make_unique<MovieRecordKey[]>(m_length);
     auto coverage = [](const XmlNode& f) {
         const WString* n = f.FindAttribute(u"length");
         return n ? ParseInt(*n, 0) : 1;
@@ -212,7 +236,7 @@ bool Definition_Movie::ReadRecord(const XmlNode& e) {
     int32_t remaining = m_length > 0 ? coverage(*frames[0]) : 0;
     for (uint32_t i = 0; i < m_length; ++i) {
         const XmlNode& f = *frames[current];
-        MovieKeyFrame& key = r->keys[i];
+        MovieRecordKey& key = r->keys[i];
         const WString* alpha = f.FindAttribute(u"alpha");
         const WString* color = f.FindAttribute(u"color");
         const WString* tween = f.FindAttribute(u"isTween");

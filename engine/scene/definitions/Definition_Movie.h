@@ -2,6 +2,7 @@
 // The recipe of a timeline movie: length and frame rate, frame labels and
 // events, and one child record per timeline child with its per-frame keys.
 #include "engine/scene/definitions/Definition_Base.h"
+#include "engine/scene/timeline/MovieTimeline.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,7 +12,7 @@
 
 namespace TolvEngine {
 
-enum MovieFrameEventType : int32_t {
+enum MovieRecordEventType : int32_t {
     kMovieFrameStop = 0,
     kMovieFramePlay = 1,
     kMovieFrameDeleteSelf = 2,
@@ -19,12 +20,12 @@ enum MovieFrameEventType : int32_t {
     kMovieFrameGotoAndPlay = 4,
 };
 
-struct MovieFrameEvent {
+struct MovieRecordEvent {
     int32_t type = kMovieFrameStop;
     int32_t targetFrame = 0;
 };
 
-struct MovieKeyFrame {
+struct MovieRecordKey {
     float x = 0, y = 0;
     float scaleX = 1, scaleY = 1;
     float rotation = 0;
@@ -45,7 +46,7 @@ struct MovieChildRecord {
     uint32_t depth = 0;
     uint32_t createFrame = 0, deathFrame = 0;
     float regX = 0, regY = 0;
-    std::unique_ptr<MovieKeyFrame[]> keys;
+    std::unique_ptr<MovieRecordKey[]> keys;
     int32_t index = 0;
     int32_t textSize = 0;
     uint32_t textColor = 0;
@@ -62,7 +63,8 @@ constexpr uint32_t kMaxMovieLength = 100000;
 constexpr size_t kMaxMovieRecords = 4096;
 constexpr uint64_t kMaxMovieKeyFrames = 4u * 1024 * 1024;
 
-class Definition_Movie : public Definition_Base {
+// A movie definition is also the timeline its movies play.
+class Definition_Movie : public Definition_Base, public MovieTimeline {
 public:
     // Builds the text instance of a text record (named, sized, styled and
     // given its record index); the text kinds plug in here. Without it text
@@ -81,18 +83,21 @@ public:
 
     // The child of one record (the caller links and registers it), or null.
     Instance_Base* CreateChildInstance(int32_t recordIndex);
+    Instance_Base* CreateChildInstance(size_t recordIndex) override { return CreateChildInstance(int32_t(recordIndex)); }
 
     const std::vector<std::unique_ptr<MovieChildRecord>>& GetRecords() const { return m_records; }
-    const std::map<uint32_t, MovieFrameEvent>& GetEvents() const { return m_events; }
+    const std::map<uint32_t, MovieRecordEvent>& GetEvents() const { return m_events; }
     const std::map<int32_t, WString>& GetLabels() const { return m_labels; }
     uint32_t GetLength() const { return m_length; }
     uint32_t GetFps() const { return m_fps; }
 
 private:
     bool ReadRecord(const XmlNode& element);
+    // Fills the timeline's records from what Read took.
+    void FillTimeline();
 
     std::vector<std::unique_ptr<MovieChildRecord>> m_records;
-    std::map<uint32_t, MovieFrameEvent> m_events;
+    std::map<uint32_t, MovieRecordEvent> m_events;
     uint32_t m_length = 0;
     uint32_t m_fps = 0;
     std::map<int32_t, WString> m_labels;
@@ -102,6 +107,6 @@ private:
 // letter, digit or space loses one space (repeatedly); then escapes decode.
 WString NormalizeMovieText(const WString& text);
 // The key of one "transform" value; false unless six numbers are there.
-bool DecomposeMovieTransform(const WString& transform, bool textRecord, MovieKeyFrame& key);
+bool DecomposeMovieTransform(const WString& transform, bool textRecord, MovieRecordKey& key);
 
 } // namespace TolvEngine

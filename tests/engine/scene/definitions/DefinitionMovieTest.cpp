@@ -68,7 +68,7 @@ TEST(DefinitionMovieTest, TransformsDecomposeIntoPositionScaleAndRotation) {
         {u"0.995 0 0 0.995 0 0", false, 0, 0, 0.995f, 0.995f, 0},
     };
     for (const Case& c : cases) {
-        MovieKeyFrame key;
+        MovieRecordKey key;
         ASSERT_TRUE(DecomposeMovieTransform(c.transform, c.text, key)) << WideToUtf8(c.transform);
         EXPECT_FLOAT_EQ(key.x, c.x) << WideToUtf8(c.transform);
         EXPECT_FLOAT_EQ(key.y, c.y) << WideToUtf8(c.transform);
@@ -76,7 +76,7 @@ TEST(DefinitionMovieTest, TransformsDecomposeIntoPositionScaleAndRotation) {
         EXPECT_FLOAT_EQ(key.scaleY, c.scaleY) << WideToUtf8(c.transform);
         EXPECT_NEAR(key.rotation, c.rotation, 1e-5) << WideToUtf8(c.transform);
     }
-    MovieKeyFrame key;
+    MovieRecordKey key;
     EXPECT_FALSE(DecomposeMovieTransform(u"1 0 0 1 5", false, key));
 }
 
@@ -176,6 +176,15 @@ TEST_F(DefinitionMovieInstanceTest, MoviesAndTheirRecordChildrenAreBuiltFromTheL
     EXPECT_EQ(child->GetRecordIndex(), 0);
     EXPECT_EQ(child->GetPivotX(), 1.5f);
     EXPECT_EQ(definition->CreateChildInstance(1), nullptr);
+
+    // The definition is the timeline its movies play.
+    MovieTimeline* timeline = FindMovieTimeline(u"m", 0);
+    ASSERT_EQ(timeline, static_cast<MovieTimeline*>(definition));
+    EXPECT_EQ(timeline->length, 3u);
+    EXPECT_EQ(timeline->fps, 30u);
+    ASSERT_EQ(timeline->records.size(), 1u);
+    EXPECT_EQ(timeline->records[0].keyData.size(), 3u);
+    EXPECT_EQ(FindMovieTimeline(u"pic", 0), nullptr) << "an image has no timeline";
 
     library.Remove(u"pic");
     EXPECT_EQ(definition->CreateChildInstance(0), nullptr) << "a record whose definition is gone builds nothing";
