@@ -109,7 +109,7 @@ std::string EncodeTga(const Picture& picture, uint32_t bitsPerPixel) {
     s += char(0);    // id-field length
     s += char(0);    // no colour map
     s += char(2);    // uncompressed true colour
-    s.append(5, 0);  // colour-map specification
+    s.append(5, 0);  // no colour map
     Put16(s, 0);
     Put16(s, 0);
     Put16(s, picture.width);

@@ -14,7 +14,7 @@ namespace {
 // named definition; it logs the frame of each step through its own nuggets.
 class TestTimeline : public MovieTimeline {
 public:
-    struct Spec {
+    struct ChildPlan {
         std::u16string name;
         std::u16string definition; // empty: a box
     };
@@ -33,7 +33,7 @@ public:
             r.keyData.push_back(k);
         }
         records.push_back(r);
-        specs.push_back({name, definition});
+        plans.push_back({name, definition});
     }
 
     Instance_Base* CreateChildInstance(size_t index) override;
@@ -43,7 +43,7 @@ public:
         if (onStep) onStep(*m);
     }
 
-    std::vector<Spec> specs;
+    std::vector<ChildPlan> plans;
     std::string steps;
     std::function<void(Instance_Movie&)> onStep;
 };
@@ -74,13 +74,13 @@ public:
 TestLibrary* s_library = nullptr;
 
 Instance_Base* TestTimeline::CreateChildInstance(size_t index) {
-    const Spec& spec = specs[index];
+    const ChildPlan& plan = plans[index];
     Instance_Base* child = nullptr;
-    if (spec.definition.empty()) {
+    if (plan.definition.empty()) {
         child = new TestBox();
-        child->Init(spec.name);
+        child->Init(plan.name);
     } else {
-        child = s_library->CreateInstance(spec.definition, spec.name, nullptr);
+        child = s_library->CreateInstance(plan.definition, plan.name, nullptr);
     }
     if (child) child->SetRecordIndex(int32_t(index));
     return child;
