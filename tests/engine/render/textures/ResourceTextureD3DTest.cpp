@@ -7,6 +7,7 @@
 #include "engine/render/textures/TextureHost.h"
 #include "platform/device/SoftwareDevice.h"
 #include "tools/imagegen/ImageGen.h"
+#include "tests/support/MemorySource.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +20,10 @@ using imagegen::Picture;
 namespace {
 
 // Game files in memory.
-class MemorySource : public FileManager::IFSSource {
+// The game files of the test, in memory.
+class MemorySource : public tolvtest::MemorySource {
 public:
-    explicit MemorySource(std::map<WString, std::string>& files) : m_files(files) {}
-    bool Open() override { return true; }
-    bool Close() override { return true; }
-    bool IsOpen() override { return true; }
-    bool ReadFile(const WString& name, std::vector<uint8_t>& data) override {
-        const auto it = m_files.find(name);
-        if (it == m_files.end()) return false;
-        data.assign(it->second.begin(), it->second.end());
-        return true;
-    }
-    bool FileExists(const WString& name) override { return m_files.count(name) != 0; }
-    const WString& GetGroupName() const override { return m_group; }
-    uint32_t EnumerateFiles(const WString&, std::vector<WString>*, std::vector<WString>*) override { return 0; }
-
-private:
-    std::map<WString, std::string>& m_files;
-    WString m_group = u"data";
+    explicit MemorySource(std::map<WString, std::string>& files) : tolvtest::MemorySource(files, u"data") {}
 };
 
 // The render manager's part: the device, the byte count, the failures.

@@ -3,6 +3,7 @@
 
 #include "engine/core/files/FileManager.h"
 #include "tools/videogen/VideoGen.h"
+#include "tests/support/MemorySource.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +16,10 @@ using namespace TolvEngine;
 namespace {
 
 // Game files in memory.
-class MemorySource : public FileManager::IFSSource {
+// The game files of the test, in memory.
+class MemorySource : public tolvtest::MemorySource {
 public:
-    explicit MemorySource(std::map<WString, std::string>& files) : m_files(files) {}
-    bool Open() override { return true; }
-    bool Close() override { return true; }
-    bool IsOpen() override { return true; }
-    bool ReadFile(const WString& name, std::vector<uint8_t>& data) override {
-        const auto it = m_files.find(name);
-        if (it == m_files.end()) return false;
-        data.assign(it->second.begin(), it->second.end());
-        return true;
-    }
-    bool FileExists(const WString& name) override { return m_files.count(name) != 0; }
-    const WString& GetGroupName() const override { return m_group; }
-    uint32_t EnumerateFiles(const WString&, std::vector<WString>*, std::vector<WString>*) override { return 0; }
-
-private:
-    std::map<WString, std::string>& m_files;
-    WString m_group = u"data";
+    explicit MemorySource(std::map<WString, std::string>& files) : tolvtest::MemorySource(files, u"data") {}
 };
 
 // The image a video writes into.
