@@ -2,6 +2,7 @@
 
 #include "engine/core/PathUtil.h"
 #include "engine/core/script/LuaArgs.h"
+#include "tests/support/LuaEval.h"
 
 using namespace TolvEngine;
 
@@ -100,39 +101,11 @@ ScriptTest::~ScriptTest() {
     platform::SetClock(nullptr);
 }
 
-void ScriptTest::Run(const std::string& code) {
-    if (luaL_dostring(L, code.c_str()) != 0) {
-        ADD_FAILURE() << lua_tostring(L, -1) << "\nin: " << code;
-        lua_settop(L, 0);
-    }
-}
+void ScriptTest::Run(const std::string& code) { tolvtest::LuaRun(L, code); }
 
-std::string ScriptTest::Eval(const std::string& expression) {
-    Run("__result = " + expression);
-    lua_getglobal(L, "__result");
-    std::string text;
-    switch (lua_type(L, -1)) {
-    case LUA_TNUMBER: {
-        char buffer[64];
-        snprintf(buffer, sizeof buffer, "%.14g", lua_tonumber(L, -1));
-        text = buffer;
-        break;
-    }
-    case LUA_TSTRING: text = lua_tostring(L, -1); break;
-    case LUA_TBOOLEAN: text = lua_toboolean(L, -1) ? "true" : "false"; break;
-    default: text = luaL_typename(L, -1);
-    }
-    lua_pop(L, 1);
-    return text;
-}
+std::string ScriptTest::Eval(const std::string& expression) { return tolvtest::LuaEval(L, expression, "%.14g"); }
 
-int ScriptTest::Count(const std::string& expressions) {
-    Run("__count = select('#', " + expressions + ")");
-    lua_getglobal(L, "__count");
-    const int n = int(lua_tointeger(L, -1));
-    lua_pop(L, 1);
-    return n;
-}
+int ScriptTest::Count(const std::string& expressions) { return tolvtest::LuaCount(L, expressions); }
 
 void ScriptTest::Update(uint32_t ms) {
     clock.Advance(int64_t(ms) * 1000);

@@ -3,6 +3,7 @@
 #include "engine/core/classes/RInstanceClass.h"
 #include "engine/render/Materials.h"
 #include "engine/render/RenderManager.h"
+#include "tests/support/LuaEval.h"
 
 namespace scenetest {
 
@@ -56,38 +57,10 @@ Instance_Movie* SceneTest::AddMovie(Instance_Movie& parent, const char16_t* name
     return parent.CreateEmptyInstance(name).GetMovie<Instance_Movie>();
 }
 
-void SceneTest::Run(const std::string& code) {
-    if (luaL_dostring(L, code.c_str()) != 0) {
-        ADD_FAILURE() << lua_tostring(L, -1) << "\nin: " << code;
-        lua_settop(L, 0);
-    }
-}
+void SceneTest::Run(const std::string& code) { tolvtest::LuaRun(L, code); }
 
-std::string SceneTest::Eval(const std::string& expression) {
-    Run("__result = " + expression);
-    lua_getglobal(L, "__result");
-    std::string text;
-    switch (lua_type(L, -1)) {
-    case LUA_TNUMBER: {
-        char buffer[64];
-        snprintf(buffer, sizeof buffer, "%.6g", lua_tonumber(L, -1));
-        text = buffer;
-        break;
-    }
-    case LUA_TSTRING: text = lua_tostring(L, -1); break;
-    case LUA_TBOOLEAN: text = lua_toboolean(L, -1) ? "true" : "false"; break;
-    default: text = luaL_typename(L, -1);
-    }
-    lua_pop(L, 1);
-    return text;
-}
+std::string SceneTest::Eval(const std::string& expression) { return tolvtest::LuaEval(L, expression, "%.6g"); }
 
-int SceneTest::Count(const std::string& expressions) {
-    Run("__count = select('#', " + expressions + ")");
-    lua_getglobal(L, "__count");
-    const int n = int(lua_tointeger(L, -1));
-    lua_pop(L, 1);
-    return n;
-}
+int SceneTest::Count(const std::string& expressions) { return tolvtest::LuaCount(L, expressions); }
 
 } // namespace scenetest
