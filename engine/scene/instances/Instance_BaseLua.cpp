@@ -54,38 +54,10 @@ int PushFloat(lua_State* L, float value) {
     return 1;
 }
 
-// A method with one float argument.
-template <auto Apply>
-int FloatSetter(lua_State* L) {
-    Self self(L);
-    float v = 0;
-    if (self && lua::GetFloat(L, v, 2)) Apply(*self.Get(), v);
-    return 0;
-}
-
-// A method with one bool argument.
-template <auto Apply>
-int BoolSetter(lua_State* L) {
-    Self self(L);
-    bool v = false;
-    if (self && lua::GetBool(L, v, 2)) Apply(*self.Get(), v);
-    return 0;
-}
-
-// A method with two float arguments.
-template <auto Apply>
-int PairSetter(lua_State* L) {
-    Self self(L);
-    float x = 0, y = 0;
-    if (self && lua::GetFloat(L, x, 2) + lua::GetFloat(L, y, 3) == 2) Apply(*self.Get(), x, y);
-    return 0;
-}
-
-template <auto Read>
-int FloatGetter(lua_State* L) {
-    Self self(L);
-    return self ? PushFloat(L, Read(*self.Get())) : 0;
-}
+using lua::BoolSetter;
+using lua::FloatGetter;
+using lua::FloatSetter;
+using lua::PairSetter;
 
 int SetMaterial(lua_State* L) {
     Self self(L);

@@ -9,26 +9,9 @@ namespace {
 
 using Self = lua::Self<Instance_Movie>;
 
-template <auto Apply>
-int BoolSetter(lua_State* L) {
-    Self self(L);
-    bool v = false;
-    if (self && lua::GetBool(L, v, 2)) Apply(*self.Get(), v);
-    return 0;
-}
-
-template <auto Apply>
-int Action(lua_State* L) {
-    Self self(L);
-    if (self) Apply(*self.Get());
-    return 0;
-}
-
-template <auto Read>
-int BoolGetter(lua_State* L) {
-    Self self(L);
-    return self ? lua::PushBool(L, Read(*self.Get())) : 0;
-}
+using lua::Action;
+using lua::BoolGetter;
+using lua::BoolSetter;
 
 int PushInt(lua_State* L, int32_t v) {
     lua_pushnumber(L, v);
