@@ -47,6 +47,15 @@ void InstanceRegistry::SetBookmarked(const InstanceHandle& handle, bool on) {
     if (!on && it != m_bookmarks.end()) m_bookmarks.erase(it);
 }
 
+void InstanceRegistry::AddEventListener(IEventListener* listener) {
+    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void InstanceRegistry::RemoveEventListener(IEventListener* listener) {
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
 void InstanceRegistry::Print(const WString& line) const {
     if (m_print) m_print(line);
     else Log(kLogInstances, "%s", WideToUtf8(line).c_str());

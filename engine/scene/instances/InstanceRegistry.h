@@ -16,6 +16,7 @@
 namespace TolvEngine {
 
 class Instance_Base;
+class IEventListener;
 class IInstanceCanvas;
 class RInstanceClass;
 
@@ -77,6 +78,12 @@ public:
     void SetBookmarked(const InstanceHandle& handle, bool on);
     const std::vector<InstanceHandle>& GetBookmarks() const { return m_bookmarks; }
 
+    // Raw listeners see every input event before the instances, in registration order.
+    void AddEventListener(IEventListener* listener);
+    // Removes every entry equal to it.
+    void RemoveEventListener(IEventListener* listener);
+    const std::vector<IEventListener*>& GetEventListeners() const { return m_listeners; }
+
     // Console output of instance commands (default: the log).
     using PrintFunction = std::function<void(const WString&)>;
     void SetPrinter(PrintFunction print) { m_print = std::move(print); }
@@ -92,6 +99,7 @@ private:
     int32_t m_mouseX = 0, m_mouseY = 0;
     std::vector<InstanceHandle> m_globalHandlers;
     std::vector<InstanceHandle> m_bookmarks;
+    std::vector<IEventListener*> m_listeners;
     PrintFunction m_print;
 };
 
