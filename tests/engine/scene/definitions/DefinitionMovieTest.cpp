@@ -207,6 +207,7 @@ TEST_F(DefinitionMovieInstanceTest, TextRecordsUseTheTextFactoryAndRecordNuggets
     EXPECT_EQ(record.nuggets.GetNuggets().size(), 1u);
     EXPECT_EQ(movie->GetNuggets().GetNuggets().size(), 1u);
 
+    Definition_Movie::SetTextInstanceFactory(nullptr); // the text kinds install theirs at start-up
     EXPECT_EQ(movie->CreateChildInstance(0), nullptr) << "no text kind without the factory";
     Definition_Movie::SetTextInstanceFactory([](const MovieChildRecord& r) {
         auto* box = new scenetest::TestBox();
