@@ -26,7 +26,7 @@ void TextureText::ReleaseFont() {
 
 void TextureText::Init(const WString& name) {
     Instance_Text::Init(name);
-    m_font = -1;
+    ReleaseFont();
 }
 
 bool TextureText::SetFont(const WString& face, int32_t size, bool bold, bool italic) {
@@ -58,13 +58,19 @@ TextSize TextureText::GetRenderSize() {
 
 void TextureText::CopyFrom(const Instance_Base& source) {
     Instance_Text::CopyFrom(source);
-    ReleaseFont();
     const auto* other = dynamic_cast<const TextureText*>(&source);
     TextRenderer* renderer = TextRenderer::GetInstance();
-    if (!other || other->m_font < 0 || !renderer) return;
-    // The same request finds the other's entry and counts one more holder.
-    m_font = renderer->AcquireFont(other->m_request, false, false);
-    m_request = other->m_request;
+    int32_t font = -1;
+    FontDescriptor request;
+    if (other && other->m_font >= 0 && renderer) {
+        // The same request finds the other's entry and counts one more holder;
+        // taken before ours goes, so a copy of itself keeps its font.
+        font = renderer->AcquireFont(other->m_request, false, false);
+        request = other->m_request;
+    }
+    ReleaseFont();
+    m_font = font;
+    m_request = request;
 }
 
 void TextureText::Render(const Matrix3& parent, float parentOpacity) {

@@ -35,6 +35,37 @@ struct Lit {
     bool Any() const { return count > 0; }
 };
 
+// A canvas that notes, per pass drawn, what the batcher held and had flushed.
+class NotingCanvas final : public IInstanceCanvas {
+public:
+    struct Call {
+        int32_t pass;
+        uint32_t pendingVertices;
+        uint32_t flushes;
+    };
+    explicit NotingCanvas(std::vector<Call>* calls) : m_calls(calls) {}
+    void Clear() override {}
+    bool IsClear() const override { return false; }
+    void SetClearOnRender(bool) override {}
+    bool GetClearOnRender() const override { return false; }
+    void SetVisible(bool) override {}
+    bool IsVisible() const override { return true; }
+    void SetRenderPass(int32_t) override {}
+    bool HasContentInPass(int32_t) const override { return true; }
+    void Render(int32_t pass, const Matrix3&) override {
+        const QuadBatcher* batcher = RenderManager::GetInstance()->GetBatcher();
+        m_calls->push_back({pass, batcher->VertexCount(), batcher->FlushCount()});
+    }
+    void DrawLine(float, float, float, float, uint32_t) override {}
+    void DrawTriangle(float, float, float, float, float, float, uint32_t, bool) override {}
+    void DrawRect(float, float, float, float, uint32_t, bool) override {}
+    void DrawCircle(float, float, float, uint32_t, int32_t, bool) override {}
+    void DrawTextLine(float, float, float, uint32_t, const WString&) override {}
+
+private:
+    std::vector<Call>* m_calls;
+};
+
 class TextInstanceTest : public RenderFixture {
 protected:
     void SetUp() override {
@@ -323,6 +354,8 @@ TEST_F(TextInstanceTest, CopiesShareTheFont) {
         EXPECT_EQ(copy.GetLayoutFlags(), DT_CENTER);
         EXPECT_EQ(copy.GetBoxWidth(), kBoxWidth);
         EXPECT_TRUE(copy.GetQuadDropShadow());
+        copy.CopyFrom(copy);
+        EXPECT_EQ(copy.GetFontIndex(), font) << "a copy of itself keeps its font";
         source.reset();
         EXPECT_NE(text->GetFont(font), nullptr) << "the copy holds its own reference";
         // A copy of a text that is not a texture text has no font.
@@ -371,6 +404,28 @@ TEST_F(TextInstanceTest, BitmapTextDrawsItsGlyphsInItsColour) {
     copy.CopyFrom(t);
     EXPECT_EQ(copy.Quads().GetFont(), t.Quads().GetFont());
     EXPECT_EQ(copy.Quads().Quads().size(), 1u);
+}
+
+TEST_F(TextInstanceTest, CanvasPassesFrameTheTextAndFlushTheBatchFirst) {
+    std::vector<NotingCanvas::Call> calls;
+    registry->SetCanvasFactory([&calls] { return std::make_unique<NotingCanvas>(&calls); });
+    auto texture = MakeText(u"HH");
+    BitmapText bitmap;
+    bitmap.Init(u"b");
+    ASSERT_TRUE(bitmap.SetFont(u"gen.fnt", 0, false, false));
+    bitmap.SetText(u"LT");
+    for (Instance_Text* t : {static_cast<Instance_Text*>(texture.get()), static_cast<Instance_Text*>(&bitmap)}) {
+        calls.clear();
+        ASSERT_NE(t->GetCanvas(true), nullptr);
+        Draw(*t);
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].pass, 0);
+        EXPECT_EQ(calls[1].pass, 1);
+        EXPECT_EQ(calls[0].pendingVertices, 0u);
+        EXPECT_EQ(calls[1].pendingVertices, 0u) << "the text's quads went out before pass 1";
+        EXPECT_GT(calls[1].flushes, calls[0].flushes);
+    }
+    registry->SetCanvasFactory(nullptr);
 }
 
 TEST_F(TextInstanceTest, TextFieldsOfMoviesBecomeTextInstances) {
