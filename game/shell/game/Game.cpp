@@ -116,11 +116,6 @@ void Game::DetachFrom(const InstanceHandle& handle) {
 
 bool Game::HasKnownPlayer() const { return m_profiles->GetCurrentProfile() && !m_newPlayerPending; }
 
-Instance_Movie* Game::CreateRootMovie(const WString& name) {
-    Instance_Movie* root = RootMovie();
-    return root ? root->CreateInstance(name, name).GetMovie<Instance_Movie>() : nullptr;
-}
-
 // State entry --------------------------------------------------------------
 
 void Game::OnEnterState(int32_t state) {
@@ -168,7 +163,7 @@ void Game::OnEnterState(int32_t state) {
             fades->FadeIn(u"Main_Theme", 1.0f, 0.0f, 1.0f, true, true, true);
         }
         if (!m_introFade.IsValid()) {
-            if (Instance_Movie* fade = CreateRootMovie(kIntroFade)) m_introFade = fade->GetHandle();
+            if (Instance_Movie* fade = GetOrCreateRootMovie(kIntroFade)) m_introFade = fade->GetHandle();
         }
         if (Instance_Base* fade = m_introFade.GetMovie<Instance_Base>()) fade->MoveToBack();
         break;
@@ -280,7 +275,7 @@ void Game::Update() {
 
 void Game::SetLoading(bool loading, bool removeAnimation) {
     if (loading) {
-        Instance_Movie* movie = CreateRootMovie(kLoadingAnimation);
+        Instance_Movie* movie = GetOrCreateRootMovie(kLoadingAnimation);
         m_loadingAnimation = movie ? movie->GetHandle() : InstanceHandle();
         if (!movie) return;
         movie->MoveToFront();
@@ -328,7 +323,7 @@ void Game::Pause() {
         m_cursor->Refresh();
     }
     if (m_currentBoard) Link().CancelDrag(m_currentBoard);
-    Instance_Movie* movie = CreateRootMovie(kPauseAnimation);
+    Instance_Movie* movie = GetOrCreateRootMovie(kPauseAnimation);
     m_pauseAnimation = movie ? movie->GetHandle() : InstanceHandle();
     if (movie) {
         movie->SetEventHandler(this);

@@ -106,7 +106,6 @@ private:
     void EnterBook();
     void EndIntro();
     void PauseRootMovies(bool paused);
-    TolvEngine::Instance_Movie* CreateRootMovie(const TolvEngine::WString& name);
     void DetachFrom(const TolvEngine::InstanceHandle& movie);
 
     std::map<TolvEngine::WString, bool> m_loadedGroups;

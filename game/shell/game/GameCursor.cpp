@@ -3,6 +3,7 @@
 #include "engine/core/EngineManager.h"
 #include "engine/render/RenderManager.h"
 #include "engine/scene/instances/Instance_Movie.h"
+#include "game/shell/game/GameScreens.h"
 #include "game/shell/game/GameUiLink.h"
 #include "platform/window/WindowSystem.h"
 
@@ -19,7 +20,8 @@ Instance_Movie* Root() { return GetGameUiLink().GetRoot(); }
 } // namespace
 
 void GameCursor::Create() {
-    if (Instance_Movie* root = Root()) m_movie = root->CreateInstance(u"gameCursor", u"gameCursor");
+    Instance_Movie* movie = GetOrCreateRootMovie(u"gameCursor");
+    m_movie = movie ? movie->GetHandle() : InstanceHandle();
 }
 
 void GameCursor::SetKind(int32_t kind, bool alsoRequested) {

@@ -6,7 +6,8 @@
 
 namespace TolvEngine {
 class IImageSource;
-}
+class Instance_Movie;
+} // namespace TolvEngine
 
 // The current time in seconds and the screen's name go to the client
 // library; without it nothing happens.
@@ -17,3 +18,7 @@ void ReportScreenOpened(const TolvEngine::WString& name);
 TolvEngine::IImageSource* ReplaceMovieVideo(const TolvEngine::InstanceHandle& image,
                                             const TolvEngine::WString& colourFile,
                                             const TolvEngine::WString& alphaFile);
+
+// The user-interface root's child of that name, made from the definition of
+// the same name when there is none yet; null without root or definition.
+TolvEngine::Instance_Movie* GetOrCreateRootMovie(const TolvEngine::WString& name);
