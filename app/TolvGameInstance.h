@@ -1,11 +1,19 @@
 #pragma once
-// The game's side of the engine's game interface.
+// The game's side of the engine's game interface: loads the game's packages,
+// creates the game object, runs the main script and loads the translations;
+// then forwards the frames, pauses and resumes to the game object.
 #include "engine/core/ITolvGame.h"
+
+#include <memory>
+
+class Game;
 
 class TolvGameInstance final : public TolvEngine::ITolvGame {
 public:
-    TolvGameInstance() = default;
-    ~TolvGameInstance() = default;
+    TolvGameInstance();
+    ~TolvGameInstance();
+    TolvGameInstance(const TolvGameInstance&) = delete;
+    TolvGameInstance& operator=(const TolvGameInstance&) = delete;
 
     bool StartGame() override;
     bool QuitGame() override;
@@ -16,8 +24,9 @@ public:
     void Shutdown() override;
     void Update() override;
 
-    unsigned UpdateCount() const { return m_updates; }
+    // Null until StartGame has created it.
+    Game* GetGame() const { return m_game.get(); }
 
 private:
-    unsigned m_updates = 0;
+    std::unique_ptr<Game> m_game;
 };

@@ -82,6 +82,7 @@ public:
 
     // Not owned; null for none.
     void SetCallbackHandler(IAudioCallbackHandler* handler) { m_callback = handler; }
+    IAudioCallbackHandler* GetCallbackHandler() const { return m_callback; }
     SoundFadeMgr* GetFadeMgr() const { return m_fades.get(); }
     platform::SoundSystem* GetSystem() const { return m_system.get(); }
     HandleTable* GetHandleTable() const { return m_handles.get(); }

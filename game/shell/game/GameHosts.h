@@ -1,0 +1,32 @@
+#pragma once
+// The game object's answers to what the locations and the saved records ask
+// of the running game; installed while the game exists. The book and board
+// operations go through the game's user-interface link.
+#include "game/shell/locations/LocationHost.h"
+#include "game/shell/records/RecordsHost.h"
+
+class Game;
+
+class GameHosts final : public LocationHost, public RecordsHost {
+public:
+    explicit GameHosts(Game& game);
+    ~GameHosts() override;
+    GameHosts(const GameHosts&) = delete;
+    GameHosts& operator=(const GameHosts&) = delete;
+
+    bool IsLoadingShown() const override;
+    void SetLoading(bool shown, bool animate) override;
+    void SetGameState(int state) override;
+    void SetCursorKind(int kind) override;
+    int GetNewGameMode() const override;
+    void SetNewGameMode(int mode) override;
+    void LoadResourceGroupOnce(const TolvEngine::WString& package) override;
+    void SetCurrentBoard(Board* board) override;
+    int GetBookState(const MapScreen* book) const override;
+    void SetBookState(MapScreen* book, int state) override;
+
+    bool HasBook() const override;
+
+private:
+    Game& m_game;
+};

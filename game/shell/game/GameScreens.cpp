@@ -1,0 +1,26 @@
+#include "game/shell/game/GameScreens.h"
+
+#include "engine/core/crash/ClientLibrary.h"
+#include "engine/scene/instances/Instance_Movie.h"
+#include "game/shell/game/GameUiLink.h"
+#include "platform/Clock.h"
+
+using namespace TolvEngine;
+
+void ReportScreenOpened(const WString& name) {
+    platform::IClock& clock = platform::Clock();
+    const int64_t frequency = clock.Frequency();
+    const double seconds = frequency > 0 ? double(clock.Counter()) / double(frequency) : 0.0;
+    ReportScreenOpenedToClient(seconds, name);
+}
+
+IImageSource* ReplaceMovieVideo(const InstanceHandle& image, const WString& colourFile, const WString& alphaFile) {
+    return GetGameUiLink().ReplaceMovieVideo(image, colourFile, alphaFile);
+}
+
+Instance_Movie* GetOrCreateRootMovie(const WString& name) {
+    Instance_Movie* root = GetGameUiLink().GetRoot();
+    if (!root) return nullptr;
+    if (auto* existing = root->GetChildByName(name).GetMovie<Instance_Movie>()) return existing;
+    return root->CreateInstance(name, name).GetMovie<Instance_Movie>();
+}

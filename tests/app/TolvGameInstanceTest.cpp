@@ -1,0 +1,157 @@
+// The game instance inside the real engine, headless: start-up loads the
+// game's packages in order and creates the game object, the frame loop
+// drives it unless it is paused, quitting saves the profiles, and the game
+// object goes with the instance.
+#include "app/GameMain.h"
+#include "app/TolvGameInstance.h"
+#include "engine/core/EngineManager.h"
+#include "engine/core/profiles/IProfileMgr.h"
+#include "game/shell/game/Game.h"
+#include "game/shell/game/GameCursor.h"
+#include "game/shell/game/GameUiLink.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "platform/Process.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace TolvEngine;
+
+namespace {
+
+// Loads nothing, fails the one package named, and opens the dialog layer on request.
+class PackageLink : public GameUiLink {
+public:
+    bool LoadPackage(const WString& group, const WString& folder, bool libraries, bool flag) override {
+        packages.push_back(WideToUtf8(group) + "/" + WideToUtf8(folder) + (libraries ? "/1" : "/0") +
+                           (flag ? "/1" : "/0"));
+        return group != failing;
+    }
+    bool IsDialogLayerLoaded() const override { return dialogsLoaded; }
+    std::vector<std::string> packages;
+    WString failing;
+    bool dialogsLoaded = false;
+};
+
+bool HasFileNamed(const std::filesystem::path& folder, const std::string& name) {
+    if (!std::filesystem::exists(folder)) return false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().filename() == name) return true;
+    return false;
+}
+
+class TolvGameInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        workingDir = platform::GetWorkingDirectory();
+        setenv("TOLV_HEADLESS", "1", 1);
+        setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
+        platform::SetClock(&clock);
+        platform::ResetMessages();
+        config = MakeGameStartupConfig();
+        config.workingFolder = Utf8ToWide((tolvtest::RunTreeDir() / "game").string());
+        SetGameUiLink(&link);
+    }
+    void TearDown() override {
+        SetGameUiLink(nullptr);
+        platform::SetClock(nullptr);
+        platform::ResetMessages();
+        unsetenv("TOLV_FRAME_LIMIT");
+        unsetenv("XDG_DATA_HOME");
+        platform::SetWorkingDirectory(workingDir);
+    }
+
+    std::string workingDir;
+    tolvtest::TempDir dataHome;
+    platform::ManualClock clock{1'000'000};
+    StartupConfig config;
+    PackageLink link;
+};
+
+TEST_F(TolvGameInstanceTest, StartUpLoadsThePackagesAndTheLoopDrivesTheGameUntilShutdown) {
+    setenv("TOLV_FRAME_LIMIT", "3", 1);
+    {
+        EngineManager engine;
+        TolvGameInstance instance;
+        EXPECT_TRUE(instance.QuitGame()) << "nothing to save before the game exists";
+        ASSERT_TRUE(engine.Init(config, &instance));
+        EXPECT_EQ(link.packages,
+                  (std::vector<std::string>{
+                      "data/input/1/0", "ui/ui/1/0", "popups/popups/1/0", "ispypanel/ispypanel/1/0",
+                      "letters/letters/1/0", "effects/effects/1/0", "cas/cas/1/0",
+                      "Buildanitem_bouquet_vv4/Buildanitem_bouquet_vv4/1/0",
+                      "Buildanitem_Jewellery_vv7/Buildanitem_Jewellery_vv7/1/0",
+                      "Buildanitem_cakes_vv9/Buildanitem_cakes_vv9/1/0",
+                      "Buildanitem_gowns_vv10/Buildanitem_gowns_vv10/1/0", "BuildAnItemUI_vv5/BuildAnItemUI_vv5/1/0",
+                      "Vowmere_album_Family_vv11/Vowmere_album_Family_vv11/1/0",
+                      "Vowmere_album_Dress_vv12/Vowmere_album_Dress_vv12/1/0",
+                      "Vowmere_album_Couple_vv13/Vowmere_album_Couple_vv13/1/0",
+                      "Vowmere_album_Cake_vv14/Vowmere_album_Cake_vv14/1/0",
+                      "Vowmere_album_Bouquet_vv15/Vowmere_album_Bouquet_vv15/1/0", "book/book/1/0"}));
+        Game* game = instance.GetGame();
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(Game::GetInstance(), game);
+        ASSERT_NE(game->GetCursor(), nullptr);
+        EXPECT_EQ(game->GetCursor()->GetCurrentKind(), kCursorBook) << "the end of loading sets the book's cursor";
+        EXPECT_EQ(game->GetState(), eGameSplash);
+
+        // Paused, the frames do not reach the game.
+        link.dialogsLoaded = true;
+        instance.Pause();
+        EXPECT_TRUE(game->IsPaused());
+        instance.Update();
+        EXPECT_EQ(game->GetState(), eGameSplash);
+        instance.Resume();
+        EXPECT_FALSE(game->IsPaused());
+
+        // The engine's frames do: a new player goes through the intro (over at
+        // once without its video) to the book's new-player page.
+        engine.Run();
+        EXPECT_EQ(game->GetState(), eGameProfile);
+        EXPECT_EQ(game->GetPreviousState(), eGameBook);
+        engine.SaveAndShutdown();
+        EXPECT_TRUE(HasFileNamed(dataHome.Path(), "zpk6.save")) << "closing the window saved the profiles";
+        EXPECT_EQ(Game::GetInstance(), game) << "the game outlives the engine's shutdown";
+    }
+    EXPECT_EQ(Game::GetInstance(), nullptr);
+}
+
+TEST_F(TolvGameInstanceTest, AMissingPackageEndsTheStartButKeepsTheGameUntilTheInstanceGoes) {
+    link.failing = u"book";
+    {
+        EngineManager engine;
+        TolvGameInstance instance;
+        EXPECT_FALSE(engine.Init(config, &instance));
+        EXPECT_EQ(link.packages.back(), "book/book/1/0");
+        EXPECT_NE(instance.GetGame(), nullptr);
+    }
+    EXPECT_EQ(Game::GetInstance(), nullptr);
+
+    link.packages.clear();
+    link.failing = u"ui";
+    EngineManager engine;
+    TolvGameInstance instance;
+    EXPECT_FALSE(engine.Init(config, &instance));
+    EXPECT_EQ(link.packages, (std::vector<std::string>{"data/input/1/0", "ui/ui/1/0"}));
+    EXPECT_EQ(instance.GetGame(), nullptr) << "the game is made only after the interface packages";
+}
+
+TEST(GameProgram, TheGameIsCreatedUpdatedAndDeletedWithoutErrors) {
+    tolvtest::ProgramOptions options;
+    options.frameLimit = 60;
+    const auto result = tolvtest::RunProgram(options);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    for (const char* bad : {"runtime error", "AddressSanitizer", "LeakSanitizer", "Assertion"})
+        EXPECT_EQ(result.err.find(bad), std::string::npos) << result.err;
+    EXPECT_TRUE(HasFileNamed(result.home->Path(), "zpk6.save")) << "the game saved its profiles at the close";
+}
+
+} // namespace
