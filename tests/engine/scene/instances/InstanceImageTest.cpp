@@ -10,6 +10,7 @@
 #include "engine/scene/instances/Instance_Image.h"
 #include "tests/support/MemorySource.h"
 #include "tools/imagegen/ImageGen.h"
+#include "tools/videogen/VideoGen.h"
 
 using namespace scenetest;
 
@@ -389,6 +390,17 @@ TEST_F(InstanceImageTest, TheDistortionGridCoversTheQuadAndDrawsOneQuadPerCell) 
     EXPECT_EQ(vertices, 127u * 4);
     EXPECT_EQ(distortion.calls, 1);
 
+    // At rest the grid shows the picture where the plain quad would.
+    manager->SetBackgroundColor(0xFF000000);
+    Instance_Image* white = Make(u"white", u"white");
+    white->SetScaleXY(10, 10);
+    white->SetPosition(200, 100);
+    white->CreateDistortionMesh();
+    Draw();
+    EXPECT_EQ(Pixel(220, 120), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(201, 138), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(245, 120), 0u);
+
     // An atlas region spreads the grid's coordinates over the region.
     Distortion_Mesh* region = Make(u"trim", u"trim")->CreateDistortionMesh();
     EXPECT_FLOAT_EQ(region->GetOriginU(), 8.0f / 16);
@@ -408,6 +420,40 @@ TEST_F(InstanceImageTest, VideosAreReplacedAndPausedWithTheirMovie) {
     movie->SetPausedRecursive(false);
     EXPECT_FALSE(image->GetVideoSource()->IsPaused());
     Draw(); // a closed video draws the texture
+}
+
+TEST_F(InstanceImageTest, VideoNuggetsPlayIntoTheImagesPixelsWhenDrawn) {
+    SetVideoClock([] { return 0.0; });
+    videogen::VideoSpec layout; // 32 x 32
+    files[u"grey.ogv"] = videogen::EncodeTheora(layout, {videogen::FlatFrame(32, 32, 128)});
+    files[u"screen.png"] = imagegen::EncodePng(imagegen::SolidPicture(32, 32, 0xFF000000), false);
+    files[u"red.png"] = imagegen::EncodePng(imagegen::SolidPicture(32, 32, 0xFFFF0000), false);
+    ASSERT_TRUE(library.AddImageDefinition(u"screen", u"screen.png"));
+    ASSERT_TRUE(library.AddImageDefinition(u"masked", u"red.png"));
+    XmlNode meta;
+    ASSERT_TRUE(meta.Parse(R"(<meta>
+        <Definition name="screen"><Nuggets><VideoNugget><FileName>grey.ogv</FileName><AutoPlay>true</AutoPlay>
+        </VideoNugget></Nuggets></Definition>
+        <Definition name="masked"><Nuggets><VideoNugget><FileNameAlpha>grey.ogv</FileNameAlpha><AutoPlay>true</AutoPlay>
+        </VideoNugget></Nuggets></Definition></meta>)",
+                           false));
+    ASSERT_TRUE(library.LoadLibraries(nullptr, &meta, false));
+    Instance_Image* screen = Make(u"screen", u"screen");
+    Instance_Image* masked = Make(u"masked", u"masked");
+    ASSERT_TRUE(screen && masked);
+    ASSERT_NE(screen->GetVideoSource(), nullptr);
+    EXPECT_TRUE(screen->GetVideoSource()->IsOpen()) << "auto play opens it";
+    Draw();
+    uint32_t w, h;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(screen->ReadPixels(w, h, pixels));
+    EXPECT_NEAR(double(pixels[16 * 32 + 16] & 0xFF), 112, 1) << "the frame is in the texture";
+    EXPECT_EQ(pixels[16 * 32 + 16] >> 24, 0xFFu);
+    // A brightness-only video becomes the alpha of the image's own pixels.
+    ASSERT_TRUE(masked->ReadPixels(w, h, pixels));
+    EXPECT_EQ(pixels[16 * 32 + 16] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_NEAR(double(pixels[16 * 32 + 16] >> 24), 112, 1);
+    SetVideoClock({});
 }
 
 TEST_F(InstanceImageTest, ScriptsMayConstructAnImage) {
