@@ -469,6 +469,12 @@ TEST_F(InstanceImageTest, ScriptsMayConstructAnImage) {
     EXPECT_EQ(image->GetColor(), 0xFFFFFFu);
     Run("free = nil debug.getregistry().Instance_Image.__index.OnCreate = nil");
     delete image; // nobody owns it
+
+    // Images of the tree get tables of their own class.
+    Run("child = root:CreateInstance('pic', 'child')");
+    EXPECT_EQ(Eval("getmetatable(child) == debug.getregistry().Instance_Image"), "true");
+    EXPECT_EQ(Eval("child:GetWidth()"), "12");
+    Run("child = nil");
 }
 
 } // namespace
