@@ -51,6 +51,9 @@ public:
                                   RInstanceClass* instanceClass) override;
     SoundHandle PlayNuggetSound(const WString& definitionName, int32_t definitionIndex,
                                 const WString& eventName) override;
+    Definition_Base* FindDefinition(const WString& definitionName, int32_t definitionIndex) override {
+        return Find(definitionName, definitionIndex);
+    }
 
 private:
     void Append(std::unique_ptr<Definition_Base> definition);

@@ -20,6 +20,7 @@ constexpr int kAtlasParts = 8;
 } // namespace
 
 void Definition_Image::SetInstanceFactory(InstanceFactory factory) { Factory() = std::move(factory); }
+const Definition_Image::InstanceFactory& Definition_Image::GetInstanceFactory() { return Factory(); }
 
 bool Definition_Image::Read(const XmlNode& element) {
     const WString* src = element.FindAttribute(u"src");

@@ -24,6 +24,7 @@ public:
     // the definition's texture and placement; null when it cannot.
     using InstanceFactory = std::function<Instance_Base*(const Definition_Image& definition, const WString& name)>;
     static void SetInstanceFactory(InstanceFactory factory);
+    static const InstanceFactory& GetInstanceFactory();
 
     Definition_Image() { m_kind = kDefinitionImage; }
     ~Definition_Image() override = default;
@@ -49,9 +50,16 @@ public:
     uint32_t GetRegionWidth() const { return m_regionWidth; }
     uint32_t GetRegionHeight() const { return m_regionHeight; }
 
-    // One alpha byte per pixel, built by the first pixel hit test and shared.
-    uint8_t* GetAlphaMask() const { return m_alphaMask.get(); }
-    void SetAlphaMask(std::unique_ptr<uint8_t[]> mask) { m_alphaMask = std::move(mask); }
+    // One alpha byte per pixel, row by row, built by the first pixel hit test
+    // and shared; its size guards the lookups of images of another size.
+    const uint8_t* GetAlphaMask() const { return m_alphaMask.get(); }
+    uint32_t GetAlphaMaskWidth() const { return m_alphaMaskWidth; }
+    uint32_t GetAlphaMaskHeight() const { return m_alphaMaskHeight; }
+    void SetAlphaMask(std::unique_ptr<uint8_t[]> mask, uint32_t width, uint32_t height) {
+        m_alphaMask = std::move(mask);
+        m_alphaMaskWidth = m_alphaMask ? width : 0;
+        m_alphaMaskHeight = m_alphaMask ? height : 0;
+    }
 
 private:
     WString m_imageFile;
@@ -60,6 +68,7 @@ private:
     uint32_t m_fullWidth = 0, m_fullHeight = 0;
     uint32_t m_regionWidth = 0, m_regionHeight = 0;
     std::unique_ptr<uint8_t[]> m_alphaMask;
+    uint32_t m_alphaMaskWidth = 0, m_alphaMaskHeight = 0;
 };
 
 } // namespace TolvEngine

@@ -297,6 +297,10 @@ Instance_Base* Definition_Movie::CreateChildInstance(int32_t recordIndex) {
     return child;
 }
 
+void Definition_Movie::ApplyChildNuggetsAfterCreate(size_t recordIndex, Instance_Base* child) {
+    if (recordIndex < m_records.size()) ApplyNuggetsAfterCreate(m_records[recordIndex]->nuggets, child);
+}
+
 void Definition_Movie::AddNuggets(const XmlNode& nuggets, const WString& instanceName) {
     if (instanceName.empty()) {
         ReadNuggets(m_nuggets, &nuggets);

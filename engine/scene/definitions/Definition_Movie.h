@@ -84,6 +84,8 @@ public:
     // The child of one record (the caller links and registers it), or null.
     Instance_Base* CreateChildInstance(int32_t recordIndex);
     Instance_Base* CreateChildInstance(size_t recordIndex) override { return CreateChildInstance(int32_t(recordIndex)); }
+    void ApplyChildNuggetsAfterCreate(size_t recordIndex, Instance_Base* child) override;
+    void ApplyOwnNuggetsAfterCreate(Instance_Base* movie) override { ApplyNuggetsAfterCreate(m_nuggets, movie); }
 
     const std::vector<std::unique_ptr<MovieChildRecord>>& GetRecords() const { return m_records; }
     const std::map<uint32_t, MovieRecordEvent>& GetEvents() const { return m_events; }

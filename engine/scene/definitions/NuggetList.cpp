@@ -19,6 +19,10 @@ void ApplyNuggetsToInstance(const NuggetList& list, Instance_Base* instance) {
     if (instance && NuggetHooks::applyToInstance) NuggetHooks::applyToInstance(list, *instance);
 }
 
+void ApplyNuggetsAfterCreate(const NuggetList& list, Instance_Base* instance) {
+    if (instance && NuggetHooks::applyAfterCreate) NuggetHooks::applyAfterCreate(list, *instance);
+}
+
 SoundHandle PlayNuggetListSound(const NuggetList& list, const WString& eventName) {
     return NuggetHooks::playSound ? NuggetHooks::playSound(list, eventName) : SoundHandle();
 }

@@ -37,18 +37,22 @@ private:
 struct NuggetHooks {
     // Appends the nuggets of one "Nuggets" element and updates the imposed class.
     using Reader = void (*)(NuggetList& list, const XmlNode& element);
+    // Each nugget's operation in list order: on a new instance, and after a
+    // movie's timeline has made its children.
     using Applier = void (*)(const NuggetList& list, Instance_Base& instance);
     // The first sound-effect nugget for the event (ignoring case), played.
     using SoundPlayer = SoundHandle (*)(const NuggetList& list, const WString& eventName);
 
     static inline Reader read = nullptr;
     static inline Applier applyToInstance = nullptr;
+    static inline Applier applyAfterCreate = nullptr;
     static inline SoundPlayer playSound = nullptr;
 };
 
 // False only without an element.
 bool ReadNuggets(NuggetList& list, const XmlNode* element);
 void ApplyNuggetsToInstance(const NuggetList& list, Instance_Base* instance);
+void ApplyNuggetsAfterCreate(const NuggetList& list, Instance_Base* instance);
 SoundHandle PlayNuggetListSound(const NuggetList& list, const WString& eventName);
 
 } // namespace TolvEngine

@@ -15,6 +15,7 @@
 
 namespace TolvEngine {
 
+class Definition_Base;
 class Instance_Base;
 class IEventListener;
 class IInstanceCanvas;
@@ -31,6 +32,13 @@ public:
     // event (names compared ignoring case); the empty handle when there is none.
     virtual SoundHandle PlayNuggetSound(const WString& definitionName, int32_t definitionIndex,
                                         const WString& eventName) = 0;
+    // The definition an instance was built from (index -1: the last of the
+    // name), or null.
+    virtual Definition_Base* FindDefinition(const WString& definitionName, int32_t definitionIndex) {
+        (void)definitionName;
+        (void)definitionIndex;
+        return nullptr;
+    }
 
 protected:
     ~IInstanceDefinitions() = default;

@@ -67,6 +67,8 @@ public:
     // it; other kinds let it go.
     virtual void TakeRunningEffect(std::unique_ptr<ParticleEffect> effect);
     virtual void SetEffectPaused(bool) {}
+    // Holds the effect back for that many seconds before it starts running.
+    virtual void DelayEffectStart(float seconds) { (void)seconds; }
 
     // IHandleTarget.
     int32_t GetInstanceType() const override { return m_type; }

@@ -3,6 +3,7 @@
 #include "engine/core/classes/RInstanceClass.h"
 #include "engine/core/xml/XmlNode.h"
 #include "engine/scene/definitions/DefinitionLibrary.h"
+#include "tests/engine/scene/definitions/ScopedPlugIns.h"
 #include "tests/engine/scene/instances/InstanceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST(DefinitionImageTest, WithoutAtlasDataThePictureInsideItsTextureIsUsed) {
 
 class DefinitionImageInstanceTest : public scenetest::SceneTest {
 protected:
-    ~DefinitionImageInstanceTest() override { Definition_Image::SetInstanceFactory(nullptr); }
+    scenetest::ScopedImageFactory imageFactory;
 };
 
 TEST_F(DefinitionImageInstanceTest, InstancesComeFromTheFactoryWithTheDefinitionsNameAndIndex) {
@@ -71,6 +72,7 @@ TEST_F(DefinitionImageInstanceTest, InstancesComeFromTheFactoryWithTheDefinition
     registry->SetDefinitions(&library);
     ASSERT_TRUE(library.AddImageDefinition(u"pic", u"one.png"));
     ASSERT_TRUE(library.AddImageDefinition(u"pic", u"two.png"));
+    Definition_Image::SetInstanceFactory(nullptr);
     EXPECT_FALSE(root->CreateInstance(u"pic", u"none").IsValid()) << "no image kind without the factory";
 
     WString seenFile;

@@ -4,6 +4,7 @@
 #include "engine/core/xml/XmlNode.h"
 #include "engine/scene/definitions/Definition_Image.h"
 #include "engine/scene/definitions/Definition_Movie.h"
+#include "tests/engine/scene/definitions/ScopedPlugIns.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ struct NuggetRecorder {
             log().push_back({&list, element.GetChildren().empty() ? WString() : element.GetChildren()[0]->GetName()});
         };
     }
-    ~NuggetRecorder() { NuggetHooks::read = nullptr; }
+    scenetest::ScopedNuggetHooks saved;
     static std::vector<std::pair<NuggetList*, WString>>& log() {
         static std::vector<std::pair<NuggetList*, WString>> entries;
         return entries;

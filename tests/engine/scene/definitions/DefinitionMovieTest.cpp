@@ -4,6 +4,7 @@
 #include "engine/core/xml/XmlNode.h"
 #include "engine/scene/definitions/DefinitionLibrary.h"
 #include "engine/scene/definitions/Definition_Image.h"
+#include "tests/engine/scene/definitions/ScopedPlugIns.h"
 #include "tests/engine/scene/instances/InstanceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -136,10 +137,8 @@ TEST(DefinitionMovieTest, MalformedElementsFailTheDefinition) {
 
 class DefinitionMovieInstanceTest : public scenetest::SceneTest {
 protected:
-    ~DefinitionMovieInstanceTest() override {
-        Definition_Image::SetInstanceFactory(nullptr);
-        registry->SetDefinitions(nullptr);
-    }
+    ~DefinitionMovieInstanceTest() override { registry->SetDefinitions(nullptr); }
+    scenetest::ScopedImageFactory imageFactory;
     DefinitionLibrary library;
 };
 
@@ -193,6 +192,7 @@ TEST_F(DefinitionMovieInstanceTest, MoviesAndTheirRecordChildrenAreBuiltFromTheL
 TEST_F(DefinitionMovieInstanceTest, TextRecordsUseTheTextFactoryAndRecordNuggetsApply) {
     static std::vector<const NuggetList*> applied;
     applied.clear();
+    scenetest::ScopedNuggetHooks hooks;
     NuggetHooks::read = [](NuggetList& list, const XmlNode&) { list.GetNuggets().push_back(nullptr); };
     NuggetHooks::applyToInstance = [](const NuggetList& list, Instance_Base&) { applied.push_back(&list); };
     auto movie = ReadMovie(R"(<Instance type="text" instancename="Label" depth="1" create="0" death="1" regx="0"
@@ -224,6 +224,4 @@ TEST_F(DefinitionMovieInstanceTest, TextRecordsUseTheTextFactoryAndRecordNuggets
     movie->ClearNuggets();
     EXPECT_TRUE(record.nuggets.GetNuggets().empty());
     EXPECT_TRUE(movie->GetNuggets().GetNuggets().empty());
-    NuggetHooks::read = nullptr;
-    NuggetHooks::applyToInstance = nullptr;
 }
