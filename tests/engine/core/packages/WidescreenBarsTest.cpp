@@ -70,6 +70,11 @@ TEST_F(WidescreenBarsTest, AWindowHasNoOffsetSoTheBarsGetNoWidth) {
         EXPECT_EQ(bar->ScaleX(), 0.0f);
     }
     EXPECT_FLOAT_EQ(Bar(u"leftBack")->GetLocalX(), 1.0f);
+
+    // Switching to full screen sizes them for the letterbox.
+    engine->SetFullScreen(true);
+    EXPECT_FLOAT_EQ(Bar(u"leftBack")->ScaleX(), 240.0f / 99.0f);
+    EXPECT_FLOAT_EQ(Bar(u"leftBack")->GetLocalX(), -239.0f);
 }
 
 TEST_F(WidescreenBarsTest, WithoutWidescreenTheBarsStayHidden) {

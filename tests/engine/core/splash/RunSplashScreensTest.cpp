@@ -79,7 +79,8 @@ TEST_F(RunSplashScreensTest, ShowsTheFoundEntriesInOrderAndCleansUpAfterEach) {
     Write("SplashScreens.xml", R"(<SplashScreens>
         <Splash fadetime="0" waittime="0.1"/>
         <Splash src="missing.png"/>
-        <Splash src="logo.png" fadetime="" waittime="0.1" color="0x00ff00" isVideo="TRUE" isSkipable="FALSE"/>
+        <Splash src="logo.png" fadetime="" waittime="0.1" color="0x00ff00" isVideo="TRUE" isSkipable="FALSE"
+                sound="no_such_sound.ogg"/>
         <Splash src="clip.ogv" fadetime="0" isVideo="true"/>
         <NotASplash src="logo.png"/>
     </SplashScreens>)");
