@@ -1,5 +1,6 @@
 #include "app/TolvGameInstance.h"
 
+#include "engine/core/EngineManager.h"
 #include "engine/core/lua/LuaMgr2.h"
 #include "engine/core/profiles/IProfileMgr.h"
 #include "engine/core/strings/StringTable.h"

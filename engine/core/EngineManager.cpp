@@ -16,6 +16,8 @@
 #include "engine/core/files/FileManager.h"
 #include "engine/core/log/Logger.h"
 #include "engine/core/lua/LuaMgr2.h"
+#include "engine/core/packages/SceneRootStandIn.h"
+#include "engine/core/packages/WidescreenBars.h"
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/core/xml/XmlNode.h"
 #include "engine/core/files/StorageRoot.h"
@@ -35,6 +37,7 @@
 #include "engine/render/textures/Jpeg2000Decoder.h"
 #include "engine/render/text/TextRenderer.h"
 #include "engine/render/textures/ResourceTextureD3D.h"
+#include "engine/scene/instances/Instance_Movie.h"
 #include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -151,6 +154,15 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     // become its output lines.
     m_console = std::make_unique<Console>(nullptr);
     m_logger->SetLineSink([console = m_console.get()](const WString& line) { console->Print(line); });
+    // The scene root and the definition library, held by the stand-in until
+    // the user interface links itself.
+    m_sceneStandIn = std::make_unique<SceneRootStandIn>();
+    if (!m_sceneStandIn->Init()) {
+        Shutdown();
+        return false;
+    }
+    m_uiLink = m_sceneStandIn.get();
+    m_inputHandler = m_sceneStandIn.get();
 
     // Step 23: the console commands of the script manager and the logger.
     m_luaMgr->RegisterConsoleCommands(*m_console);
@@ -190,7 +202,9 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
         return false;
     }
 
-    // Step 37: the widescreen side bars belong here once the scene root exists.
+    // Step 37: the widescreen side bars.
+    m_sceneStandIn->AttachRenderer(*m_renderManager);
+    CreateWidescreenBars();
 
     // Step 38.
     ShowGameWindow();
@@ -213,8 +227,16 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     m_eventScheduler = std::make_unique<EventScheduler>();
     m_particleLibrary = std::make_unique<ParticleEffectLibrary>();
 
+    // Step 41: the splash screens, unless switched off.
+    bool closedInSplash = false;
+    if (!HasSwitch(u"-nosplash") || HasSwitch(u"-splash")) {
+        m_inSplash = true;
+        closedInSplash = RunSplashScreens();
+        m_inSplash = false;
+    }
+
     // Step 42: the game.
-    if (!m_game || !m_game->StartGame()) {
+    if (!closedInSplash && (!m_game || !m_game->StartGame())) {
         Shutdown();
         return false;
     }
@@ -223,6 +245,11 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     m_initialised = true;
     frame.unlock();
     ReportDisplayOptions();
+    // Step 44.
+    if (closedInSplash) {
+        Shutdown();
+        return false;
+    }
     return true;
 }
 
@@ -300,6 +327,8 @@ void EngineManager::Step(bool render) {
         m_timeManager->UpdateRealTime();
         m_timeManager->AdvanceClock(kSystemTime);
         m_eventScheduler->RunClock(kSystemTime);
+        if (Instance_Movie* root = m_uiLink ? m_uiLink->GetRootMovie() : nullptr)
+            root->Update(m_timeManager->GetStepSeconds(kSystemTime));
         if (render) {
             m_timeManager->AdvanceClock(kGameTime);
             m_eventScheduler->RunClock(kGameTime);
@@ -311,7 +340,7 @@ void EngineManager::Step(bool render) {
 
     if (m_updatesThisStep > 0) {
         m_frameTimer->EndFrame();
-        // The widescreen bars go to the front here and once more after the lock, when they exist.
+        WidescreenBarsToFront();
         const uint32_t presented = m_renderManager ? m_renderManager->GetFrameCounter() : 0;
         if (m_renderManager) m_renderManager->RenderFrame();
         if (!m_renderManager || m_renderManager->GetFrameCounter() != presented) {
@@ -319,6 +348,7 @@ void EngineManager::Step(bool render) {
             if (m_game) ReportFramePresentedToClient();
         }
         frame.unlock();
+        WidescreenBarsToFront();
         RestoreClientSize();
         return;
     }
@@ -398,6 +428,11 @@ void EngineManager::Shutdown() {
     // The console before the handlers it calls.
     if (m_logger) m_logger->SetLineSink(nullptr);
     if (m_audio) m_audio->SetConsoleOutput(nullptr);
+    // The scene tree before the script manager its tables live in.
+    if (m_inputHandler == m_sceneStandIn.get()) m_inputHandler = nullptr;
+    if (m_uiLink == m_sceneStandIn.get()) m_uiLink = nullptr;
+    m_leftBar = m_rightBar = InstanceHandle();
+    m_sceneStandIn.reset();
     m_console.reset();
     m_luaMgr.reset();
     m_particleLibrary.reset();

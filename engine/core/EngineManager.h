@@ -4,6 +4,7 @@
 // releases them (Shutdown).
 #include "engine/core/StartupConfig.h"
 #include "engine/core/WString.h"
+#include "engine/scene/InstanceHandle.h"
 
 #include <array>
 #include <memory>
@@ -37,6 +38,8 @@ class RenderManager;
 class RenderWindow;
 class IWindowInputHandler;
 class ParticleEffectLibrary;
+class IUserInterfaceLink;
+class SceneRootStandIn;
 
 class EngineManager {
 public:
@@ -116,6 +119,24 @@ public:
     uint32_t UpdatesThisStep() const { return m_updatesThisStep; }
     bool IsClientLibraryActive() const { return m_clientLibraryActive; }
 
+    // The scene root and definition library of the user interface (not owned;
+    // null for none). Until a user interface links itself the engine uses its
+    // own stand-in.
+    void SetUserInterfaceLink(IUserInterfaceLink* link) { m_uiLink = link; }
+    IUserInterfaceLink* GetUserInterfaceLink() const { return m_uiLink; }
+
+    // Adds a data package's sources once and, unless sourcesOnly, loads its
+    // definition libraries; false when they do not load.
+    bool LoadPackage(const WString& group, const WString& folder, bool checkReferences, bool sourcesOnly);
+    // Once, right after the render manager exists.
+    void CreateWidescreenBars();
+    // Sizes, places and shows the bars while the render manager is widescreen.
+    void UpdateWidescreenBars();
+    const InstanceHandle& GetLeftBar() const { return m_leftBar; }
+    const InstanceHandle& GetRightBar() const { return m_rightBar; }
+    // Shows "..\SplashScreens.xml"; true when the window was closed meanwhile.
+    bool RunSplashScreens();
+
     // Command lines run at the next frame step (any thread).
     void QueueConsoleCommand(const WString& line);
 
@@ -163,6 +184,8 @@ private:
     std::unique_ptr<RenderManager> m_renderManager;
     std::unique_ptr<RenderWindow> m_window;
     IWindowInputHandler* m_inputHandler = nullptr;
+    std::unique_ptr<SceneRootStandIn> m_sceneStandIn;
+    IUserInterfaceLink* m_uiLink = nullptr;
 
     bool m_pauseOnLostFocus = false;
     bool m_useSystemCursor = true;
@@ -186,6 +209,7 @@ private:
     uint32_t m_updatesThisStep = 0;
     bool m_clientLibraryActive = false;
     std::array<bool, kSettingCount> m_settings = kDefaultSettings;
+    InstanceHandle m_rightBar, m_leftBar;
 };
 
 } // namespace TolvEngine

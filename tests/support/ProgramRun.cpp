@@ -54,6 +54,7 @@ RunningProgram::RunningProgram(const ProgramOptions& options) : m_timeoutSeconds
 
     std::vector<std::string> envStrings, argStrings{program.string()};
     for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
+    if (!options.splash) argStrings.push_back("-nosplash");
     argStrings.insert(argStrings.end(), options.args.begin(), options.args.end());
     std::vector<char*> envp, argv;
     for (auto& s : envStrings) envp.push_back(s.data());

@@ -13,6 +13,7 @@ namespace tolvtest {
 
 struct ProgramOptions {
     std::vector<std::string> args;
+    bool splash = false; // false: "-nosplash" goes first, so the frame limit counts game frames
     std::map<std::string, std::string> env; // extra settings (TOLV_*)
     unsigned frameLimit = 120;
     unsigned timeoutSeconds = 60;

@@ -46,6 +46,7 @@ public:
     bool AddSource(std::unique_ptr<IFSSource> source);
     // True when some source belongs to the group.
     bool HasGroup(const WString& group) const;
+    size_t GetSourceCount() const { return m_sources.size(); }
 
     // Empty name: null. Disk paths: a disk file for reading (mode 0) or
     // writing (mode 1). Other names: the game file, read-only whatever the mode.

@@ -224,7 +224,7 @@ void EngineManager::SetFullScreen(bool full) {
         windows.SetWindowStyle(window, (windows.GetWindowStyle(window) & ~kWindowModeStyle) | platform::WS_POPUP);
         if (m_renderManager) m_renderManager->SetFullscreen(true);
         if (!m_renderManager || !m_renderManager->GetWidescreen()) windows.SetClientSize(window, width, height);
-        // The widescreen bars follow the new mode once they exist.
+        UpdateWidescreenBars();
     }
     if (m_frameTimer) m_frameTimer->ResetBase();
 }

@@ -3,7 +3,8 @@
 // own: the user interface (scene root, virtual screen, definitions), the
 // screen manager and its widgets, image videos, package loading, the book of
 // locations and the scene boards. Every operation of the default link does
-// nothing and answers "none", so the game runs (waiting in its splash state)
+// nothing and answers "none" (the user interface, packages and bars go to the
+// engine when there is one), so the game runs (waiting in its splash state)
 // until the program installs a link to the real classes.
 #include "engine/core/WString.h"
 #include "engine/scene/InstanceHandle.h"
@@ -24,17 +25,17 @@ public:
     virtual ~GameUiLink() = default;
 
     // The user interface.
-    virtual TolvEngine::Instance_Movie* GetRoot() { return nullptr; }
-    virtual TolvEngine::DefinitionLibrary* GetDefinitionLibrary() { return nullptr; }
+    // The engine's, when it has a user interface; else none.
+    virtual TolvEngine::Instance_Movie* GetRoot();
+    virtual TolvEngine::DefinitionLibrary* GetDefinitionLibrary();
     virtual float GetVirtualWidth() const { return 1024.0f; }
     virtual float GetVirtualHeight() const { return 768.0f; }
 
     // Packages and the display.
-    virtual bool LoadPackage(const TolvEngine::WString& /*group*/, const TolvEngine::WString& /*folder*/,
-                             bool /*loadLibraries*/, bool /*flag*/) {
-        return true;
-    }
-    virtual void UpdateWidescreenBars() {}
+    // Through the engine; without one nothing is loaded and the answer is true.
+    virtual bool LoadPackage(const TolvEngine::WString& group, const TolvEngine::WString& folder,
+                             bool checkReferences, bool sourcesOnly);
+    virtual void UpdateWidescreenBars();
 
     // The screen manager and its screens.
     // The dialog layer "_dialogs" has been loaded.

@@ -245,7 +245,7 @@ TEST(Jpeg2000Decoder, DamagedDataEndsTransparentAndUnreadableHeadersFail) {
     }
 }
 
-TEST(StartupPictures, GeneratorWroteThemIntoTheRunTreeRoot) {
+TEST(StartupPictures, GeneratorWroteThemIntoTheProgramFolder) {
     const struct {
         const char* name;
         uint32_t width, height, pixel;
@@ -255,7 +255,7 @@ TEST(StartupPictures, GeneratorWroteThemIntoTheRunTreeRoot) {
         {"for_widescreen.png", 99, 99, 0xFF000000u},
     };
     for (const auto& p : pictures) {
-        const std::string file = tolvtest::ReadFileBytes(std::filesystem::path(TOLV_RUNTREE_DIR) / p.name);
+        const std::string file = tolvtest::ReadFileBytes(std::filesystem::path(TOLV_RUNTREE_DIR) / "game" / p.name);
         ImageBuffer target;
         std::string why;
         ASSERT_TRUE(DecodePng(Bytes(file), target, why)) << p.name << ": " << why;
