@@ -55,12 +55,15 @@ protected:
         setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
         platform::SetClock(&clock);
         platform::ResetMessages();
+        // The sample splash would use up the frames these tests count.
+        platform::SetCommandLine("vowmere -nosplash");
         config = MakeGameStartupConfig();
         config.workingFolder = Utf8ToWide((tolvtest::RunTreeDir() / "game").string());
         SetGameUiLink(&link);
     }
     void TearDown() override {
         SetGameUiLink(nullptr);
+        platform::SetCommandLine("");
         platform::SetClock(nullptr);
         platform::ResetMessages();
         unsetenv("TOLV_FRAME_LIMIT");
