@@ -37,6 +37,7 @@ class RenderManager;
 class RenderWindow;
 class IWindowInputHandler;
 class ParticleEffectLibrary;
+class UserInterface;
 
 class EngineManager {
 public:
@@ -83,8 +84,10 @@ public:
     void SetInputHandler(IWindowInputHandler* handler) { m_inputHandler = handler; }
     StorageRoot* GetStorageRoot() const { return m_storageRoot.get(); }
     StringTable* GetStringTable() const { return m_stringTable.get(); }
-    // Held here until the user interface that owns it exists.
-    Console* GetConsole() const { return m_console.get(); }
+    // The input dispatcher and owner of the scene tree.
+    UserInterface* GetUserInterface() const { return m_userInterface.get(); }
+    // The user interface's console; null before it exists.
+    Console* GetConsole() const;
 
     bool IsInitialised() const { return m_initialised; }
     bool IsInSplash() const { return m_inSplash; }
@@ -150,7 +153,7 @@ private:
     std::unique_ptr<XmlDocumentCache> m_xmlCache;
     std::unique_ptr<FileManager> m_fileManager;
     std::unique_ptr<LuaMgr2> m_luaMgr;
-    std::unique_ptr<Console> m_console;
+    std::unique_ptr<UserInterface> m_userInterface;
     std::unique_ptr<FrameTimer> m_frameTimer;
     std::unique_ptr<ResourceManager> m_resourceManager;
     std::unique_ptr<Audio> m_audio;
