@@ -10,6 +10,7 @@
 #include "engine/scene/definitions/DefinitionLibrary.h"
 #include "engine/scene/IInstanceEventHandler.h"
 #include "engine/scene/instances/Instance_Movie.h"
+#include "tests/engine/ui/UiTestSupport.h"
 #include "tests/support/LuaEval.h"
 
 #include <gtest/gtest.h>
@@ -88,42 +89,6 @@ public:
             g_log->push_back("raw " + std::to_string(e.type) + " k" + std::to_string(k->keyCode));
         }
     }
-};
-
-// A canvas that only keeps rectangular regions.
-class RegionCanvas : public IInstanceCanvas {
-public:
-    void Clear() override { regions.clear(); }
-    bool IsClear() const override { return regions.empty(); }
-    void SetClearOnRender(bool) override {}
-    bool GetClearOnRender() const override { return false; }
-    void SetVisible(bool) override {}
-    bool IsVisible() const override { return true; }
-    void SetRenderPass(int32_t) override {}
-    bool HasContentInPass(int32_t) const override { return false; }
-    void Render(int32_t, const Matrix3&) override {}
-    void DrawLine(float, float, float, float, uint32_t) override {}
-    void DrawTriangle(float, float, float, float, float, float, uint32_t, bool) override {}
-    void DrawRect(float, float, float, float, uint32_t, bool) override {}
-    void DrawCircle(float, float, float, uint32_t, int32_t, bool) override {}
-    void DrawTextLine(float, float, float, uint32_t, const WString&) override {}
-    void AddRectRegion(float l, float t, float r, float b, const int32_t v[4]) override {
-        regions.push_back({l, t, r, b, {v[0], v[1], v[2], v[3]}});
-    }
-    bool QueryRegions(float x, float y, int32_t ids[2], int32_t data[2]) const override {
-        for (const Region& r : regions) {
-            if (x >= r.l && x < r.r && y >= r.t && y < r.b) {
-                ids[0] = r.v[0], ids[1] = r.v[1], data[0] = r.v[2], data[1] = r.v[3];
-                return true;
-            }
-        }
-        return false;
-    }
-    struct Region {
-        float l, t, r, b;
-        int32_t v[4];
-    };
-    std::vector<Region> regions;
 };
 
 // An overlay that takes presses while asked to.
@@ -442,7 +407,7 @@ TEST_F(UserInterfaceTest, ControlWithTheRightButtonOnlyPrintsTheHoveredInstances
 }
 
 TEST_F(UserInterfaceTest, AVisibleConsoleMayTakeThePressAndItsReleaseIsThenIgnored) {
-    ui->GetRegistry().SetCanvasFactory([] { return std::make_unique<RegionCanvas>(); });
+    ui->GetRegistry().SetCanvasFactory([] { return std::make_unique<uitest::RegionCanvas>(); });
     AddTarget(*root, u"item", 0, 0, 100, 100);
     Instance_Movie* consoleMovie = root->CreateEmptyInstance(u"console").GetMovie<Instance_Movie>();
     Instance_Movie* overlayMovie = root->CreateEmptyInstance(u"overlay").GetMovie<Instance_Movie>();
@@ -492,6 +457,15 @@ TEST_F(UserInterfaceTest, AVisibleConsoleMayTakeThePressAndItsReleaseIsThenIgnor
     EXPECT_EQ(console.GetCurrentOverlay(), 0);
     EXPECT_FALSE(overlayMovie->IsVisible());
     EXPECT_EQ(Take(), (Log{"overlay leave"}));
+}
+
+TEST_F(UserInterfaceTest, RenderingClearsWhatWasDrawnOnTheRootCanvas) {
+    ui->GetRegistry().SetCanvasFactory([] { return std::make_unique<uitest::RegionCanvas>(); });
+    auto* canvas = static_cast<uitest::RegionCanvas*>(root->GetCanvas(true));
+    const int32_t values[4] = {1, 2, 3, 4};
+    canvas->AddRectRegion(0, 0, 1, 1, values);
+    ui->Render();
+    EXPECT_TRUE(canvas->IsClear());
 }
 
 struct MappingCase {
