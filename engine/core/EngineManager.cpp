@@ -16,7 +16,6 @@
 #include "engine/core/files/FileManager.h"
 #include "engine/core/log/Logger.h"
 #include "engine/core/lua/LuaMgr2.h"
-#include "engine/core/packages/SceneRootStandIn.h"
 #include "engine/core/packages/WidescreenBars.h"
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/core/xml/XmlNode.h"
@@ -39,6 +38,7 @@
 #include "engine/render/textures/ResourceTextureD3D.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "engine/scene/particles/ParticleEffectLibrary.h"
+#include "engine/ui/input/UserInterface.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -150,23 +150,25 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
         return false;
     }
 
-    // Step 22: the console (the user interface will own it); log lines also
-    // become its output lines.
-    m_console = std::make_unique<Console>(nullptr);
-    m_logger->SetLineSink([console = m_console.get()](const WString& line) { console->Print(line); });
-    // The scene root and the definition library, held by the stand-in until
-    // the user interface links itself.
-    m_sceneStandIn = std::make_unique<SceneRootStandIn>();
-    if (!m_sceneStandIn->Init()) {
+    // Step 22: the user interface with the scene root, the console and the
+    // definition library; the window hands it the mouse and the keys. Log
+    // lines also become the console's output lines.
+    m_userInterface = std::make_unique<UserInterface>(this, m_config.rootInstanceClass);
+    if (!m_userInterface->Init()) {
         Shutdown();
         return false;
     }
-    m_uiLink = m_sceneStandIn.get();
-    m_inputHandler = m_sceneStandIn.get();
+    m_inputHandler = m_userInterface.get();
+    m_uiLink = m_userInterface.get();
+    Console* console = m_userInterface->GetConsole();
+    m_logger->SetLineSink([console](const WString& line) { console->Print(line); });
 
     // Step 23: the console commands of the script manager and the logger.
-    m_luaMgr->RegisterConsoleCommands(*m_console);
-    m_logger->RegisterConsoleCommands(*m_console);
+    m_luaMgr->RegisterConsoleCommands(*console);
+    m_logger->RegisterConsoleCommands(*console);
+
+    // Step 24: the logical screen size.
+    m_userInterface->SetLogicalScreenSize(m_config.clientWidth, m_config.clientHeight);
 
     // Steps 26-32: the window class and the window.
     if (!CreateGameWindow()) {
@@ -203,7 +205,6 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     }
 
     // Step 37: the widescreen side bars.
-    m_sceneStandIn->AttachRenderer(*m_renderManager);
     CreateWidescreenBars();
 
     // Step 38.
@@ -216,10 +217,10 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
         Shutdown();
         return false;
     }
-    m_audio->RegisterConsoleCommands([this](const WString& name, int parameterCount) {
-        m_console->RegisterFunction(name, parameterCount, m_audio.get());
+    m_audio->RegisterConsoleCommands([this, console](const WString& name, int parameterCount) {
+        console->RegisterFunction(name, parameterCount, m_audio.get());
     });
-    m_audio->SetConsoleOutput([console = m_console.get()](const WString& line) { console->Print(line); });
+    m_audio->SetConsoleOutput([console](const WString& line) { console->Print(line); });
 
     // Step 40: the timer list, the clocks, the event scheduler, the particle templates.
     m_frameTimers = std::make_unique<FrameTimers>();
@@ -327,8 +328,12 @@ void EngineManager::Step(bool render) {
         m_timeManager->UpdateRealTime();
         m_timeManager->AdvanceClock(kSystemTime);
         m_eventScheduler->RunClock(kSystemTime);
-        if (Instance_Movie* root = m_uiLink ? m_uiLink->GetRootMovie() : nullptr)
-            root->Update(m_timeManager->GetStepSeconds(kSystemTime));
+        // The whole scene tree advances by clock 0's step.
+        if (m_userInterface) {
+            if (Instance_Movie* root = m_userInterface->GetRoot())
+                root->Update(m_timeManager->GetStepSeconds(kSystemTime));
+            m_userInterface->UpdateStandingEffect();
+        }
         if (render) {
             m_timeManager->AdvanceClock(kGameTime);
             m_eventScheduler->RunClock(kGameTime);
@@ -364,8 +369,9 @@ void EngineManager::RunConsoleQueue() {
         std::lock_guard lock(m_consoleQueueLock);
         lines.swap(m_consoleQueue);
     }
-    if (!m_console) return;
-    for (const WString& line : lines) m_console->Execute(line);
+    Console* console = GetConsole();
+    if (!console) return;
+    for (const WString& line : lines) console->Execute(line);
 }
 
 void EngineManager::QueueConsoleCommand(const WString& line) {
@@ -425,15 +431,15 @@ void EngineManager::Shutdown() {
         m_stringTable->Translations().clear();
     }
     m_stringTable.reset();
-    // The console before the handlers it calls.
+    // The user interface with the scene tree and the console, before the
+    // handlers the console calls and the script state the tree's tables live in.
     if (m_logger) m_logger->SetLineSink(nullptr);
     if (m_audio) m_audio->SetConsoleOutput(nullptr);
-    // The scene tree before the script manager its tables live in.
-    if (m_inputHandler == m_sceneStandIn.get()) m_inputHandler = nullptr;
-    if (m_uiLink == m_sceneStandIn.get()) m_uiLink = nullptr;
+    m_inputHandler = nullptr;
+    m_uiLink = nullptr;
     m_leftBar = m_rightBar = InstanceHandle();
-    m_sceneStandIn.reset();
-    m_console.reset();
+    if (m_renderManager) m_renderManager->Hooks().renderScene = nullptr;
+    m_userInterface.reset();
     m_luaMgr.reset();
     m_particleLibrary.reset();
     m_frameTimer.reset();
@@ -461,6 +467,8 @@ void EngineManager::Shutdown() {
     m_singleInstance.reset();
     m_initialised = false;
 }
+
+Console* EngineManager::GetConsole() const { return m_userInterface ? m_userInterface->GetConsole() : nullptr; }
 
 void EngineManager::Quit() {
     const platform::WindowHandle window = GetWindowHandle();

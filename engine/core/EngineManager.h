@@ -39,7 +39,7 @@ class RenderWindow;
 class IWindowInputHandler;
 class ParticleEffectLibrary;
 class IUserInterfaceLink;
-class SceneRootStandIn;
+class UserInterface;
 
 class EngineManager {
 public:
@@ -86,8 +86,10 @@ public:
     void SetInputHandler(IWindowInputHandler* handler) { m_inputHandler = handler; }
     StorageRoot* GetStorageRoot() const { return m_storageRoot.get(); }
     StringTable* GetStringTable() const { return m_stringTable.get(); }
-    // Held here until the user interface that owns it exists.
-    Console* GetConsole() const { return m_console.get(); }
+    // The input dispatcher and owner of the scene tree.
+    UserInterface* GetUserInterface() const { return m_userInterface.get(); }
+    // The user interface's console; null before it exists.
+    Console* GetConsole() const;
 
     bool IsInitialised() const { return m_initialised; }
     bool IsInSplash() const { return m_inSplash; }
@@ -171,7 +173,7 @@ private:
     std::unique_ptr<XmlDocumentCache> m_xmlCache;
     std::unique_ptr<FileManager> m_fileManager;
     std::unique_ptr<LuaMgr2> m_luaMgr;
-    std::unique_ptr<Console> m_console;
+    std::unique_ptr<UserInterface> m_userInterface;
     std::unique_ptr<FrameTimer> m_frameTimer;
     std::unique_ptr<ResourceManager> m_resourceManager;
     std::unique_ptr<Audio> m_audio;
@@ -184,7 +186,6 @@ private:
     std::unique_ptr<RenderManager> m_renderManager;
     std::unique_ptr<RenderWindow> m_window;
     IWindowInputHandler* m_inputHandler = nullptr;
-    std::unique_ptr<SceneRootStandIn> m_sceneStandIn;
     IUserInterfaceLink* m_uiLink = nullptr;
 
     bool m_pauseOnLostFocus = false;

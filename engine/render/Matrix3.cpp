@@ -74,4 +74,21 @@ Matrix3 MakeRectTransform(uint32_t width, float x, float y, uint32_t height) {
     return r;
 }
 
+Matrix3 MakeTranslationMatrix2D(float tx, float ty) {
+    Matrix3 r;
+    r.m[6] = tx;
+    r.m[7] = ty;
+    return r;
+}
+
+Matrix3 MakeRotationMatrix2D(float radians) {
+    const float c = std::cos(radians), s = std::sin(radians);
+    Matrix3 r;
+    r.m[0] = c;
+    r.m[1] = s;
+    r.m[3] = -s;
+    r.m[4] = c;
+    return r;
+}
+
 } // namespace TolvEngine

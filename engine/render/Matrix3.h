@@ -24,6 +24,11 @@ struct Matrix3 {
 
 void TransformPoint2D(const Matrix3& matrix, float x, float y, float& outX, float& outY);
 
+// 1, 0, 0 / 0, 1, 0 / tx, ty, 1.
+Matrix3 MakeTranslationMatrix2D(float tx, float ty);
+// cos, sin, 0 / -sin, cos, 0 / 0, 0, 1: clockwise on screen, where y grows downward.
+Matrix3 MakeRotationMatrix2D(float radians);
+
 // Maps the unit quad centred on the origin onto the rectangle at (x, y).
 Matrix3 MakeRectTransform(uint32_t width, float x, float y, uint32_t height);
 

@@ -4,6 +4,8 @@
 #include "engine/core/StringUtil.h"
 #include "engine/core/lua/LuaMgr2.h"
 #include "engine/scene/IHandleTarget.h"
+#include "engine/scene/instances/Instance_Movie.h"
+#include "engine/ui/input/UserInterface.h"
 
 namespace TolvEngine {
 
@@ -61,10 +63,68 @@ Console::Console(UserInterface* owner) : m_userInterface(owner) {
     RegisterFunction(u"exit", 0, this);
     RegisterFunction(u"echo", 1, this);
     RegisterFunction(u"?", 0, this);
+    m_overlays.push_back({GetLogOverlay(), InstanceHandle()});
     Print(u"Use \"?\" to print a list of registered functions");
 }
 
 Console::~Console() = default;
+
+InstanceHandle Console::GetSceneRoot() const {
+    return m_userInterface ? m_userInterface->GetRootHandle() : InstanceHandle();
+}
+
+bool Console::IsVisible() const {
+    const Instance_Movie* movie = m_rootMovie.GetMovie<Instance_Movie>();
+    return movie && movie->IsVisible();
+}
+
+void Console::AddOverlay(IConsoleOverlay* overlay, const InstanceHandle& movie) {
+    if (overlay) m_overlays.push_back({overlay, movie});
+}
+
+void Console::LeaveOverlay() {
+    if (m_currentOverlay <= 0 || m_currentOverlay > int(m_overlays.size())) return;
+    const Overlay& entry = m_overlays[size_t(m_currentOverlay - 1)];
+    if (Instance_Base* movie = entry.movie.GetMovie<Instance_Base>()) movie->SetVisible(false);
+    if (m_userInterface) entry.overlay->OnLeave(*m_userInterface, entry.movie);
+}
+
+void Console::EnterOverlay() {
+    if (m_currentOverlay <= 0 || m_currentOverlay > int(m_overlays.size())) return;
+    const Overlay& entry = m_overlays[size_t(m_currentOverlay - 1)];
+    Instance_Base* movie = entry.movie.GetMovie<Instance_Base>();
+    if (!movie) return;
+    movie->SetVisible(true);
+    if (m_userInterface) entry.overlay->OnEnter(*m_userInterface, entry.movie);
+}
+
+bool Console::HandleMouse(int button, uintptr_t flags, int32_t extra) {
+    int32_t ids[2] = {0, 0}, data[2] = {0, 0};
+    bool region = false;
+    if (Instance_Base* root = m_rootMovie.GetMovie<Instance_Base>()) {
+        IInstanceCanvas* canvas = root->GetCanvas(true);
+        const float x = m_userInterface ? float(m_userInterface->GetMouseX()) : 0.0f;
+        const float y = m_userInterface ? float(m_userInterface->GetMouseY()) : 0.0f;
+        region = canvas && canvas->QueryRegions(x, y, ids, data);
+    }
+    const bool chooser = region && ids[1] == 0 && (ids[0] == 1 || ids[0] == 2);
+    if (!chooser) {
+        if (m_currentOverlay <= 0 || m_currentOverlay > int(m_overlays.size()) || !m_userInterface) return false;
+        const Overlay& entry = m_overlays[size_t(m_currentOverlay - 1)];
+        return entry.overlay->OnMouse(*m_userInterface, entry.movie, button, flags, extra);
+    }
+    LeaveOverlay();
+    const int count = int(m_overlays.size());
+    if (ids[0] == 1) {
+        m_currentOverlay = data[0];
+    } else if (data[0] != 0 || data[1] != 0) {
+        m_currentOverlay = m_currentOverlay >= count ? 0 : m_currentOverlay + 1;
+    } else {
+        m_currentOverlay = m_currentOverlay <= 0 ? count : m_currentOverlay - 1;
+    }
+    EnterOverlay();
+    return true;
+}
 
 bool Console::RegisterFunction(const WString& name, int parameterCount, IConsoleHandler* handler) {
     if (name.empty() || !handler) return false;

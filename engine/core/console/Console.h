@@ -3,13 +3,16 @@
 // registered by any subsystem, an executor for typed lines, and the output
 // lines it prints. A line that begins with "/" runs as script text.
 //
-// The console belongs to the user interface. Until the scene tree exists it
-// has no root movie of its own (so it is never visible), draws nothing, and
-// finds no instance for instance commands ("path.function").
+// The console belongs to the user interface, whose root movie instance
+// commands ("path.function") start from. It is shown through a root movie of
+// its own; while that is visible, mouse presses are offered to it first, and
+// it can show one overlay (IConsoleOverlay) at a time over the game.
 #include "engine/core/WString.h"
 #include "engine/core/console/IConsoleHandler.h"
+#include "engine/core/console/IConsoleOverlay.h"
 #include "engine/scene/InstanceHandle.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,8 +65,24 @@ public:
     void PrintHelp(WString& out) const;
     // The built-ins.
     void OnConsoleCommand(const std::vector<WString>& tokens, const InstanceHandle& instance) override;
-    // Shown only through its own root movie, which nothing gives it yet.
-    bool IsVisible() const { return false; }
+    // True while its own root movie exists and is visible.
+    bool IsVisible() const;
+    void SetRootMovie(const InstanceHandle& movie) { m_rootMovie = movie; }
+    const InstanceHandle& GetRootMovie() const { return m_rootMovie; }
+    // A press while the console is visible: the regions drawn on its root
+    // movie's canvas ids (1, 0) and (2, 0) choose the overlay; any other press
+    // goes to the current overlay. True when the press was taken.
+    bool HandleMouse(int button, uintptr_t flags, int32_t extra);
+
+    struct Overlay {
+        IConsoleOverlay* overlay = nullptr;
+        InstanceHandle movie;
+    };
+    // Appended after the "Log" overlay the list starts with.
+    void AddOverlay(IConsoleOverlay* overlay, const InstanceHandle& movie);
+    const std::vector<Overlay>& GetOverlays() const { return m_overlays; }
+    // 0: none, else the 1-based position in the overlay list.
+    int GetCurrentOverlay() const { return m_currentOverlay; }
 
     UserInterface* GetUserInterface() const { return m_userInterface; }
     const std::vector<WString>& GetOutput() const { return m_output; }
@@ -73,8 +92,10 @@ private:
     // Step 3 of Execute: true when an instance command took the line.
     bool ExecuteInstanceCommand(const WString& line, const WString& command);
     // The scene root that instance paths start from: the user interface's
-    // root movie, empty until the user interface exists.
-    InstanceHandle GetSceneRoot() const { return InstanceHandle(); }
+    // root movie, empty without a user interface.
+    InstanceHandle GetSceneRoot() const;
+    void LeaveOverlay();
+    void EnterOverlay();
     // The render manager's change flags, once there is one to ask.
     void RequestRedraw() {}
 
@@ -82,6 +103,12 @@ private:
     std::vector<InstanceFunction> m_instanceFunctions;
     Namespace m_root;
     UserInterface* m_userInterface = nullptr;
+    InstanceHandle m_rootMovie;
+    std::vector<Overlay> m_overlays;
+    int m_currentOverlay = 0;
 };
+
+// The overlay that draws the newest output lines ("Log").
+IConsoleOverlay* GetLogOverlay();
 
 } // namespace TolvEngine

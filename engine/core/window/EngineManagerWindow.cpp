@@ -13,6 +13,7 @@
 #include "engine/core/window/IWindowInputHandler.h"
 #include "engine/core/window/RenderWindow.h"
 #include "engine/render/RenderManager.h"
+#include "engine/ui/input/UserInterface.h"
 #include "platform/Process.h"
 #include "platform/window/Keys.h"
 #include "platform/window/WindowSystem.h"
@@ -106,6 +107,10 @@ bool EngineManager::CreateRenderManager() {
     if (m_config.clientWidth > 0 && m_config.clientHeight > 0)
         m_renderManager->SetLogicalSize(uint32_t(m_config.clientWidth), uint32_t(m_config.clientHeight));
     m_renderManager->Hooks().workstationLocked = [this] { return m_sessionLocked; };
+    // The scene: the user interface draws the tree with the letterbox transform.
+    m_renderManager->Hooks().renderScene = [this](RenderManager&) {
+        if (m_userInterface) m_userInterface->Render();
+    };
     // The canvases are made with the first device; the fonts' rendered texts
     // go before every reset.
     CRenderCanvasManager::Install(*m_renderManager);

@@ -15,7 +15,8 @@ public:
     virtual void OnKeyDown(int virtualKey) = 0;
     virtual void OnKeyUp(int virtualKey) = 0;
     virtual void OnChar(char16_t character) = 0;
-    // Hit-tests again from the last known pointer position.
+    // The pointer left the client area: a hover pass that hits nothing, so
+    // every hovered instance is left.
     virtual void UpdateHover() = 0;
     // The pointer left the client area: the custom cursor is no longer shown
     // and the system cursor is made visible again.

@@ -30,6 +30,17 @@ public:
     virtual void DrawCircle(float x, float y, float radius, uint32_t color, int32_t segments, bool filled) = 0;
     // Drawn literally: the text is never a format.
     virtual void DrawTextLine(float x, float y, float size, uint32_t color, const WString& text) = 0;
+
+    // Clickable regions with four caller values (an id pair and a data pair);
+    // the first region recorded that holds the point answers. Kinds without
+    // regions hold none.
+    virtual void AddRectRegion(float left, float top, float right, float bottom, const int32_t values[4]) {
+        (void)left, (void)top, (void)right, (void)bottom, (void)values;
+    }
+    virtual bool QueryRegions(float x, float y, int32_t idPair[2], int32_t dataPair[2]) const {
+        (void)x, (void)y, (void)idPair, (void)dataPair;
+        return false;
+    }
 };
 
 } // namespace TolvEngine

@@ -41,6 +41,11 @@ void InstanceRegistry::AddGlobalHandler(const InstanceHandle& movie) {
         m_globalHandlers.push_back(movie);
 }
 
+void InstanceRegistry::RemoveGlobalHandler(const InstanceHandle& movie) {
+    auto it = std::find(m_globalHandlers.begin(), m_globalHandlers.end(), movie);
+    if (it != m_globalHandlers.end()) m_globalHandlers.erase(it);
+}
+
 void InstanceRegistry::SetBookmarked(const InstanceHandle& handle, bool on) {
     auto it = std::find(m_bookmarks.begin(), m_bookmarks.end(), handle);
     if (on && it == m_bookmarks.end()) m_bookmarks.push_back(handle);

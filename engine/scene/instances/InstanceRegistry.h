@@ -82,6 +82,8 @@ public:
 
     // Movies that receive key and character events.
     void AddGlobalHandler(const InstanceHandle& movie);
+    // The dispatcher drops stale handles where it meets them (its first occurrence).
+    void RemoveGlobalHandler(const InstanceHandle& movie);
     const std::vector<InstanceHandle>& GetGlobalHandlers() const { return m_globalHandlers; }
     void SetBookmarked(const InstanceHandle& handle, bool on);
     const std::vector<InstanceHandle>& GetBookmarks() const { return m_bookmarks; }

@@ -73,5 +73,16 @@ TEST(Matrix3Test, IdentityToleranceIsOneThousandth) {
     EXPECT_TRUE(Make(1, 0, 0, 1, 50, 50).IsLinearIdentity());
 }
 
+TEST(Matrix3Test, TranslationMovesAndRotationTurnsClockwiseOnScreen) {
+    float x, y;
+    TransformPoint2D(MakeTranslationMatrix2D(5, -7), 1, 2, x, y);
+    EXPECT_FLOAT_EQ(x, 6);
+    EXPECT_FLOAT_EQ(y, -5);
+    // With y growing downward, a quarter turn takes the x axis onto the y axis.
+    TransformPoint2D(MakeRotationMatrix2D(1.57079637f), 1, 0, x, y);
+    EXPECT_NEAR(x, 0, 1e-6);
+    EXPECT_NEAR(y, 1, 1e-6);
+}
+
 } // namespace
 } // namespace TolvEngine
