@@ -425,9 +425,13 @@ void Instance_Movie::Render(const Matrix3& parent, float parentOpacity) {
         const RenderManager* rm = RenderManager::GetInstance();
         const float width = float(rm ? rm->GetLogicalWidth() : kLogicalWidth);
         const float height = float(rm ? rm->GetLogicalHeight() : kLogicalHeight);
+        // The letterbox margins are on screen too (the widescreen bars live there).
+        const float scale = rm && rm->GetLetterboxScale() > 0.0f ? rm->GetLetterboxScale() : 1.0f;
+        const float marginX = rm ? float(rm->GetLetterboxOffsetX()) / scale : 0.0f;
+        const float marginY = rm ? float(rm->GetLetterboxOffsetY()) / scale : 0.0f;
         float l, t, r, b;
         GetBounds(l, t, r, b, true);
-        if (r < 0 || b < 0 || l > width || t > height) return;
+        if (r < -marginX || b < -marginY || l > width + marginX || t > height + marginY) return;
     }
     IInstanceCanvas* canvas = m_canvas.get();
     if (canvas && canvas->IsVisible() && canvas->HasContentInPass(0)) {

@@ -53,8 +53,9 @@ TEST_F(WidescreenBarsTest, FullScreenBarsCoverTheSidesAndStayInFront) {
     int width = 0, height = 0;
     ASSERT_TRUE(platform::GetWindowSystem().ReadPresentedFrame(platform::GetMainWindow(), frame, width, height));
     ASSERT_EQ(width, 1920);
-    // The left bar lies wholly left of the logical picture, where the movie's
-    // screen cull (logical bounds) skips it: its pixels are not checked here.
+    // The left bar lies wholly left of the logical picture, in the letterbox
+    // margin: it is still drawn.
+    EXPECT_EQ(Pixel(frame, width, 100, 500) & 0xFFFFFF, 0u) << "left bar";
     EXPECT_EQ(Pixel(frame, width, 960, 500) & 0xFFFFFF, 0xFFFFFFu) << "the picture's background";
     EXPECT_EQ(Pixel(frame, width, 1800, 500) & 0xFFFFFF, 0u) << "right bar";
 }
