@@ -360,3 +360,10 @@ TEST_F(ScreenTest, ScreensOutsideTheManagerDoNotOpen) {
     EXPECT_FLOAT_EQ(loose->GetOpacityValue(), 1);
     EXPECT_EQ(TakeSounds(), "");
 }
+
+TEST_F(ScreenTest, ManagerGoneFirstLeavesNoHandlerOnTheDialogsMovie) {
+    Instance_Movie* dialogs = Dialogs();
+    manager.reset();
+    EXPECT_EQ(dialogs->GetEventHandler(), nullptr);
+    Step();
+}
