@@ -35,6 +35,7 @@
 #include "engine/render/textures/Jpeg2000Decoder.h"
 #include "engine/render/text/TextRenderer.h"
 #include "engine/render/textures/ResourceTextureD3D.h"
+#include "engine/scene/effects/EffectsManager.h"
 #include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -211,6 +212,7 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     m_frameTimers = std::make_unique<FrameTimers>();
     m_timeManager = std::make_unique<TimeManager>();
     m_eventScheduler = std::make_unique<EventScheduler>();
+    m_effectsManager = std::make_unique<EffectsManager>();
     m_particleLibrary = std::make_unique<ParticleEffectLibrary>();
 
     // Step 42: the game.
@@ -400,6 +402,7 @@ void EngineManager::Shutdown() {
     if (m_audio) m_audio->SetConsoleOutput(nullptr);
     m_console.reset();
     m_luaMgr.reset();
+    m_effectsManager.reset();
     m_particleLibrary.reset();
     m_frameTimer.reset();
     m_frameTimers.reset();

@@ -1,16 +1,11 @@
 #include "engine/scene/particles/ParticleEffect.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/resources/ResourceBase.h"
 #include "engine/core/xml/XmlNode.h"
 #include "engine/render/Materials.h"
-#include "engine/render/QuadBatcher.h"
-#include "engine/render/RenderManager.h"
 #include "engine/scene/instances/Instance_Base.h"
+#include "engine/scene/particles/ParticleDraw.h"
 #include "engine/scene/particles/ParticleFamily.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace TolvEngine {
 
@@ -121,60 +116,28 @@ bool ParticleEffect::Update(float step) {
     return m_liveCount > 0;
 }
 
-namespace {
-
-// Particles turn and scale freely, so they are sampled with filtering, and
-// sit on the pixel grid like images.
-constexpr bool kParticleFilter = true;
-constexpr bool kParticleHalfPixel = true;
-
-// Row vectors: the product applies a first, then b.
-Matrix3 Then(const Matrix3& a, const Matrix3& b) {
-    Matrix3 out;
-    Matrix3::Multiply(b, a, out);
-    return out;
-}
-
-// A channel in [0, 1] as a byte; out-of-range values are limited so that
-// they cannot spill into the neighbouring channel.
-uint32_t ChannelByte(float value) {
-    const float v = 255.0f * std::clamp(value, 0.0f, 1.0f);
-    return std::isnan(v) ? 0u : uint32_t(v);
-}
-
-} // namespace
-
 void ParticleEffect::Render(const Matrix3& matrix, float opacity, uint32_t maskBits) const {
-    RenderManager* manager = RenderManager::GetInstance();
-    QuadBatcher* batcher = manager ? manager->GetBatcher() : nullptr;
+    QuadBatcher* batcher = GetParticleBatcher();
     if (!batcher) return;
     for (const ParticleFamily* family : m_families) {
         const std::vector<ParticleImage>& images = family->GetImages();
         if (images.empty()) continue;
         const uint32_t material = (family->IsAdditive() ? eMaterialAdditive : eMaterialAlpha) | maskBits;
-        Matrix3 registration;
-        registration.m[6] = -float(family->GetRegX());
-        registration.m[7] = -float(family->GetRegY());
+        ParticlePlacement at;
+        at.regX = float(family->GetRegX());
+        at.regY = float(family->GetRegY());
         for (const ParticleStage* stage : family->GetStages()) {
             for (const Particle* p = stage->particles.GetFirst(); p; p = p->next) {
-                const ParticleImage& image = images[uint32_t(p->imageIndex) % images.size()];
-                Matrix3 image3;
-                std::copy(image.matrix, image.matrix + 9, image3.m);
-                const float c = std::cos(p->rotation), s = std::sin(p->rotation);
-                // S(sx, sy), then R(rotation), then T(x, y) in one matrix.
-                Matrix3 place;
-                place.m[0] = p->sx * c;
-                place.m[1] = p->sx * s;
-                place.m[3] = -p->sy * s;
-                place.m[4] = p->sy * c;
-                place.m[6] = p->x;
-                place.m[7] = p->y;
-                const Matrix3 world = Then(Then(Then(image3, registration), place), matrix);
-                const uint32_t color = ChannelByte(p->alpha * opacity) << 24 | ChannelByte(p->red) << 16 |
-                                       ChannelByte(p->green) << 8 | ChannelByte(p->blue);
-                const TexRect rect{image.left, image.top, image.right, image.bottom};
-                const uint32_t texture = image.texture ? image.texture->GetId() : 0;
-                batcher->DrawImage(rect, world, texture, color, material, kParticleFilter, kParticleHalfPixel);
+                at.sx = p->sx;
+                at.sy = p->sy;
+                at.rotation = p->rotation;
+                at.x = p->x;
+                at.y = p->y;
+                const uint32_t color = ParticleChannelByte(p->alpha * opacity) << 24 |
+                                       ParticleChannelByte(p->red) << 16 | ParticleChannelByte(p->green) << 8 |
+                                       ParticleChannelByte(p->blue);
+                DrawParticleImage(*batcher, images[uint32_t(p->imageIndex) % images.size()], at, matrix, color,
+                                  material);
             }
         }
     }

@@ -2,6 +2,8 @@
 #include "tests/engine/scene/effects/EffectTestSupport.h"
 
 #include "engine/render/Materials.h"
+#include "engine/scene/effects/CurveEffect.h"
+#include "engine/scene/effects/EffectsManager.h"
 
 #include <functional>
 
@@ -121,4 +123,54 @@ TEST_F(EffectRenderTest, AdditiveFamiliesAddUp) {
     const uint32_t grey = Pixel(10, 10);
     EXPECT_NEAR(double(grey & 0xFF), 128.0, 2.0);
     EXPECT_EQ(grey, (grey & 0xFF) * 0x010101u);
+}
+
+TEST_F(EffectRenderTest, CurveEffectsRunAndDrawWithTheirMovieInItsParentSpace) {
+    EffectsManager effects;
+    auto made = std::make_unique<CurveEffect>();
+    made->duration = 100;
+    made->x = 20;
+    made->y = 20;
+    CurveEmitter& e = made->emitters.emplace_back();
+    e.burstCount = 1;
+    e.lifetime.keys = {{0, 100}};
+    e.scale.keys = {{0, 1}};
+    e.alpha.keys = {{0, 1}};
+    e.color.keys = {{0, 0xFFFFFF}};
+    e.regX = e.regY = 2;
+    library.ResolveImage(u"red", e.image);
+    const InstanceHandle handle = effects.Add(std::move(made));
+    CurveEffect* effect = effects.Resolve(handle);
+    Instance_Movie* movie = AddMovie(*root, u"m");
+    movie->SetPosition(100, 0);
+    movie->AttachCurveEffect(handle);
+
+    root->Update(0.1f);
+    EXPECT_FLOAT_EQ(effect->time, 0.1f);
+    root->Update(0.1f); // a newborn has scale and alpha 0 until its first update
+    Frame([](QuadBatcher& b) { EXPECT_EQ(b.Batches()[0].material, uint32_t(eMaterialAlpha)); });
+    EXPECT_EQ(Pixel(20, 20), 0xFF0000u) << "not moved with the movie";
+    EXPECT_EQ(Pixel(120, 20), 0u);
+
+    effects.SetPaused(true);
+    root->Update(0.1f);
+    EXPECT_FLOAT_EQ(effect->time, 0.2f);
+    Frame();
+    EXPECT_EQ(Pixel(20, 20), 0xFF0000u) << "a paused effect is still drawn";
+    effects.SetPaused(false);
+
+    movie->SetPaused(true);
+    root->Update(0.1f);
+    EXPECT_FLOAT_EQ(effect->time, 0.2f) << "a paused movie updates nothing";
+    movie->SetPaused(false);
+
+    movie->DeleteAllParticles();
+    EXPECT_EQ(effects.GetRunningCount(), 0u) << "stopped and deleted";
+    EXPECT_TRUE(movie->GetCurveEffects().empty());
+
+    // A handle whose effect ended is dropped when the movie draws.
+    movie->AttachCurveEffect(handle);
+    Frame();
+    EXPECT_TRUE(movie->GetCurveEffects().empty());
+    EXPECT_EQ(Pixel(20, 20), 0u);
 }
