@@ -1,5 +1,5 @@
-#include "tests/engine/render/RenderTestSupport.h"
 #include "tests/engine/scene/effects/EffectTestSupport.h"
+#include "tests/engine/scene/instances/SceneRenderFixture.h"
 
 #include "engine/render/Materials.h"
 #include "engine/scene/effects/CurveEffect.h"
@@ -14,14 +14,11 @@ namespace {
 
 // Effects drawn by the scene tree onto the software device. The images
 // "red", "green", "blue" and "grey" are 4 x 4 textures of their colour.
-class EffectRenderTest : public EffectSceneTest {
+class EffectRenderTest : public scenetest::WithRenderer<EffectSceneTest> {
 protected:
     void SetUp() override {
-        platform::SetClock(&clock);
-        resources = std::make_unique<ResourceManager>();
-        manager = std::make_unique<RenderManager>();
-        manager->SetFactoryProvider(rendertest::MakeProvider(host));
-        ASSERT_TRUE(manager->Init(0, false));
+        WithRenderer::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         manager->SetBackgroundColor(0xFF000000);
         const std::map<WString, uint32_t> colours{
             {u"red", 0xFFFF0000}, {u"green", 0xFF00FF00}, {u"blue", 0xFF0000FF}, {u"grey", 0xFF404040}};
@@ -38,10 +35,8 @@ protected:
         });
     }
     void TearDown() override {
-        root.reset();
-        manager.reset();
-        resources.reset();
-        platform::SetClock(nullptr);
+        root.reset(); // the effects hold texture entries
+        WithRenderer::TearDown();
     }
     // One frame of the tree; inspect runs before the batch is flushed.
     void Frame(std::function<void(QuadBatcher&)> inspect = nullptr) {
@@ -53,10 +48,6 @@ protected:
     }
     uint32_t Pixel(uint32_t x, uint32_t y) const { return host->software.Frames().Pixel(x, y) & 0xFFFFFF; }
 
-    platform::ManualClock clock;
-    std::shared_ptr<rendertest::FakeHost> host = std::make_shared<rendertest::FakeHost>();
-    std::unique_ptr<ResourceManager> resources;
-    std::unique_ptr<RenderManager> manager;
     std::map<WString, uint32_t> textures;
 };
 
