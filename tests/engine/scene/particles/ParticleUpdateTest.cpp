@@ -140,3 +140,21 @@ TEST(ParticleUpdate, DestructionActionsSeeTheDyingParticle) {
     EXPECT_EQ(Ages(run.Family(u"Ash")), (std::vector<float>{1.0f, 1.0f, 1.0f}));
     EXPECT_FALSE(run.effect->Update(1.0f));
 }
+
+TEST(ParticleUpdate, OffspringOfADeadEmitterGetTimeZero) {
+    // The child's scale is its emitter's age while the emitter lives.
+    const std::string identity = "1;linear;0;2;0,10;0,10;0,0,0;10,10,0";
+    Running run("<Template name=\"Root\" lifetime=\"1\" autoemit=\"true\">" +
+                Item("0", 0, Tag("StreamEmitterAction", Tag("ParticleType", "Child") + Tag("Rate", Const(0.1f)))) +
+                "</Template><Template name=\"Child\" lifetime=\"5\">" +
+                Item("0", 0, Tag("SetScaleAction", Tag("TimeSource", "Emitter") + Tag("Scale", identity))) +
+                "</Template>");
+    ParticleFamily& child = run.Family(u"Child");
+    for (float age : {0.25f, 0.5f, 0.75f}) {
+        run.effect->Update(0.25f);
+        ASSERT_EQ(child.GetStages()[0]->particles.GetCount(), 1u);
+        EXPECT_FLOAT_EQ(child.GetStages()[0]->particles.GetFirst()->sx, age);
+    }
+    EXPECT_TRUE(run.effect->Update(0.25f)) << "the emitter died at 1; its child lives on";
+    EXPECT_FLOAT_EQ(child.GetStages()[0]->particles.GetFirst()->sx, 0.0f);
+}
