@@ -3,11 +3,12 @@
 // small textured quads, with one texture and with two alternating. The
 // alternating case shows what one batch per quad costs over the state cache.
 #include "engine/core/resources/ResourceManager.h"
-#include "engine/render/IDeviceTexture.h"
 #include "engine/render/Materials.h"
 #include "engine/render/QuadBatcher.h"
 #include "engine/render/RenderManager.h"
 #include "platform/device/SoftwareDevice.h"
+
+#include "bench/BenchTexture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,21 +18,7 @@ using namespace TolvEngine;
 
 namespace {
 
-class Texture final : public ResourceBase, public IDeviceTexture {
-public:
-    explicit Texture(platform::Device* device) {
-        device->CreateTexture(16, 16, 1, 0, platform::PixelFormat::A8R8G8B8, platform::MemoryPool::Managed, &m_texture);
-    }
-    ~Texture() override {
-        if (m_texture) m_texture->Release();
-    }
-    uint64_t GetMemorySize() const override { return 1024; }
-    bool Load() override { return true; }
-    platform::Texture* GetDeviceTexture() override { return m_texture; }
-
-private:
-    platform::Texture* m_texture = nullptr;
-};
+using Texture = benchsupport::BenchTexture;
 
 struct Setup {
     Setup() {

@@ -36,6 +36,7 @@
 #include "engine/render/textures/Jpeg2000Decoder.h"
 #include "engine/render/text/TextRenderer.h"
 #include "engine/render/textures/ResourceTextureD3D.h"
+#include "engine/scene/effects/EffectsManager.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "engine/ui/input/UserInterface.h"
@@ -226,6 +227,7 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     m_frameTimers = std::make_unique<FrameTimers>();
     m_timeManager = std::make_unique<TimeManager>();
     m_eventScheduler = std::make_unique<EventScheduler>();
+    m_effectsManager = std::make_unique<EffectsManager>();
     m_particleLibrary = std::make_unique<ParticleEffectLibrary>();
 
     // Step 41: the splash screens, unless switched off.
@@ -441,6 +443,7 @@ void EngineManager::Shutdown() {
     if (m_renderManager) m_renderManager->Hooks().renderScene = nullptr;
     m_userInterface.reset();
     m_luaMgr.reset();
+    m_effectsManager.reset();
     m_particleLibrary.reset();
     m_frameTimer.reset();
     m_frameTimers.reset();

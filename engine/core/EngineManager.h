@@ -37,6 +37,7 @@ class Audio;
 class RenderManager;
 class RenderWindow;
 class IWindowInputHandler;
+class EffectsManager;
 class ParticleEffectLibrary;
 class IUserInterfaceLink;
 class UserInterface;
@@ -180,6 +181,7 @@ private:
     std::unique_ptr<FrameTimers> m_frameTimers;
     std::unique_ptr<TimeManager> m_timeManager;
     std::unique_ptr<EventScheduler> m_eventScheduler;
+    std::unique_ptr<EffectsManager> m_effectsManager;
     std::unique_ptr<ParticleEffectLibrary> m_particleLibrary;
     std::unique_ptr<StorageRoot> m_storageRoot;
     std::unique_ptr<StringTable> m_stringTable;

@@ -2,6 +2,8 @@
 
 #include "engine/core/classes/RInstanceClass.h"
 #include "engine/render/RenderManager.h"
+#include "engine/scene/effects/CurveEffect.h"
+#include "engine/scene/effects/EffectsManager.h"
 #include "engine/scene/instances/InstanceRegistry.h"
 #include "engine/scene/particles/ParticleEffect.h"
 #include "engine/scene/particles/ParticleEffectLibrary.h"
@@ -29,7 +31,7 @@ Instance_Movie::~Instance_Movie() {
     // Curve effects stop with the movie; effect children go with the other
     // children (removing them one by one would walk the ancestors, which may
     // already be half destroyed).
-    m_curveEffects.clear();
+    StopCurveEffects();
     std::vector<Instance_Base*> children = std::move(m_children);
     m_drawList.clear();
     for (Instance_Base* child : children) delete child;
@@ -222,8 +224,22 @@ void Instance_Movie::RemoveChild(const WString& name) {
     }
 }
 
-void Instance_Movie::DeleteAllParticles() {
+namespace {
+CurveEffect* ResolveCurveEffect(const InstanceHandle& handle) {
+    const EffectsManager* manager = EffectsManager::GetInstance();
+    return manager ? manager->Resolve(handle) : nullptr;
+}
+} // namespace
+
+void Instance_Movie::StopCurveEffects() {
+    const std::vector<InstanceHandle> attached = std::move(m_curveEffects);
     m_curveEffects.clear();
+    for (const InstanceHandle& handle : attached)
+        if (CurveEffect* effect = ResolveCurveEffect(handle)) effect->Remove();
+}
+
+void Instance_Movie::DeleteAllParticles() {
+    StopCurveEffects();
     std::vector<Instance_Base*> effects;
     for (Instance_Base* child : m_children)
         if (child->m_type == kInstanceEffect) effects.push_back(child);
@@ -317,7 +333,12 @@ void Instance_Movie::Update(float dt) {
     }
     for (Instance_Base* effect : finished)
         if (!effect->m_removed) RemoveChildObject(effect);
-    if (!m_removed) DispatchEvents();
+    if (!m_removed) {
+        DispatchEvents();
+        // An effect that ends removes itself; its stale handle is dropped when drawing.
+        for (size_t i = 0; i < m_curveEffects.size(); ++i)
+            if (CurveEffect* effect = ResolveCurveEffect(m_curveEffects[i])) effect->Update(dt);
+    }
     while (!m_pendingDeletions.empty()) {
         std::vector<Instance_Base*> pending = std::move(m_pendingDeletions);
         m_pendingDeletions.clear();
@@ -441,6 +462,16 @@ void Instance_Movie::Render(const Matrix3& parent, float parentOpacity) {
     // A copy: drawing runs no scripts, but a kind's Render must not invalidate the walk.
     const std::vector<Instance_Base*> drawList = m_drawList;
     for (Instance_Base* child : drawList) child->Render(world, opacity);
+    // Curve effects lie in the movie's parent space.
+    for (size_t i = 0; i < m_curveEffects.size();) {
+        CurveEffect* effect = ResolveCurveEffect(m_curveEffects[i]);
+        if (!effect) {
+            m_curveEffects.erase(m_curveEffects.begin() + ptrdiff_t(i));
+            continue;
+        }
+        effect->Render(parent, opacity);
+        ++i;
+    }
     if (canvas && canvas->IsVisible() && canvas->HasContentInPass(1)) {
         FlushBatch();
         canvas->Render(1, world);

@@ -77,7 +77,12 @@ public:
 
     void RemoveChildObject(Instance_Base* child);
     void RemoveChild(const WString& name);
+    // Stops the attached curve effects, then removes every effect child.
     void DeleteAllParticles();
+    // A running curve-driven effect (an EffectsManager handle), updated and
+    // drawn with the movie after its children until it ends.
+    void AttachCurveEffect(const InstanceHandle& effect) { m_curveEffects.push_back(effect); }
+    const std::vector<InstanceHandle>& GetCurveEffects() const { return m_curveEffects; }
 
     void SetEventHandler(IInstanceEventHandler* handler);
     IInstanceEventHandler* GetEventHandler() const { return m_handler; }
@@ -145,6 +150,7 @@ protected:
 private:
     friend class Instance_Base;
     void StartChild(Instance_Movie* movie);
+    void StopCurveEffects();
 
     InstanceHandle m_movieHandle;
     WString m_userData;

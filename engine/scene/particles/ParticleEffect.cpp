@@ -2,6 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/xml/XmlNode.h"
+#include "engine/render/Materials.h"
+#include "engine/scene/instances/Instance_Base.h"
+#include "engine/scene/particles/ParticleDraw.h"
 #include "engine/scene/particles/ParticleFamily.h"
 
 namespace TolvEngine {
@@ -103,10 +106,41 @@ ParticleActionState& ParticleEffect::GetActionState(Particle& particle, const Ef
 }
 
 void ParticleEffect::GetInstancePosition(float& x, float& y) const {
-    // The effect instance reports its position once effect instances exist;
-    // until then every effect behaves as one without an owner.
-    x = 0.0f;
-    y = 0.0f;
+    const auto* instance = m_owner.GetMovie<Instance_Base>();
+    x = instance ? instance->GetLocalX() : 0.0f;
+    y = instance ? instance->GetLocalY() : 0.0f;
+}
+
+bool ParticleEffect::Update(float step) {
+    for (ParticleFamily* family : m_families) family->Update(step);
+    return m_liveCount > 0;
+}
+
+void ParticleEffect::Render(const Matrix3& matrix, float opacity, uint32_t maskBits) const {
+    QuadBatcher* batcher = GetParticleBatcher();
+    if (!batcher) return;
+    for (const ParticleFamily* family : m_families) {
+        const std::vector<ParticleImage>& images = family->GetImages();
+        if (images.empty()) continue;
+        const uint32_t material = (family->IsAdditive() ? eMaterialAdditive : eMaterialAlpha) | maskBits;
+        ParticlePlacement at;
+        at.regX = float(family->GetRegX());
+        at.regY = float(family->GetRegY());
+        for (const ParticleStage* stage : family->GetStages()) {
+            for (const Particle* p = stage->particles.GetFirst(); p; p = p->next) {
+                at.sx = p->sx;
+                at.sy = p->sy;
+                at.rotation = p->rotation;
+                at.x = p->x;
+                at.y = p->y;
+                const uint32_t color = ParticleChannelByte(p->alpha * opacity) << 24 |
+                                       ParticleChannelByte(p->red) << 16 | ParticleChannelByte(p->green) << 8 |
+                                       ParticleChannelByte(p->blue);
+                DrawParticleImage(*batcher, images[uint32_t(p->imageIndex) % images.size()], at, matrix, color,
+                                  material);
+            }
+        }
+    }
 }
 
 } // namespace TolvEngine

@@ -13,6 +13,7 @@
 namespace TolvEngine {
 
 class ParticleFamily;
+struct Matrix3;
 class XmlNode;
 
 class ParticleEffect {
@@ -31,6 +32,12 @@ public:
     bool ReadTemplates(const XmlNode& element);
     // A running copy with its root particles spawned.
     std::unique_ptr<ParticleEffect> Clone() const;
+
+    // One step of every family; false once no particle is alive.
+    bool Update(float step);
+    // Draws every particle under the effect instance's matrix and opacity,
+    // with its mask bits added to each family's blend material.
+    void Render(const Matrix3& matrix, float opacity, uint32_t maskBits) const;
 
     ParticleFamily* FindFamily(WStringView name) const;
     ParticleFamily* FindAutoEmitFamily() const;

@@ -235,6 +235,54 @@ void ParticleFamily::KillParticle(Particle* particle, float step) {
     m_effect->FreeParticle(particle);
 }
 
+namespace {
+
+// The input of an action's time curves while a particle lives in a stage:
+// the time since the action took effect, or the emitter's age.
+float StageTime(const RPfxActionBase& action, const Particle& particle) {
+    if (action.GetTimeSource() == Effects::kTimeEmitter) return particle.IsEmitterAlive() ? particle.emitter->age : 0.0f;
+    return particle.age - action.GetStartTime();
+}
+
+} // namespace
+
+bool ParticleFamily::RunStageActions(const ParticleStage& stage, Particle& p, float step) {
+    const uint32_t serial = p.serial;
+    p.ax = p.ay = 0.0f;
+    for (RPfxActionBase* action : stage.actions) {
+        action->Apply(p, StageTime(*action, p), step);
+        if (p.serial != serial) return false;
+    }
+    return true;
+}
+
+void ParticleFamily::Update(float step) {
+    const size_t last = m_stages.size() - 1;
+    for (size_t i = 0; i < m_stages.size(); ++i) {
+        ParticleStage& stage = *m_stages[i];
+        // Particles born meanwhile join the end of the first stage's list and
+        // are reached in this pass when they come after the noted next one.
+        for (Particle* p = stage.particles.GetFirst(); p;) {
+            Particle* next = p->next;
+            p->age += step;
+            if (p->age >= p->lifetime) {
+                KillParticle(p, step);
+            } else if (p->age >= stage.endTime && i < last) {
+                // Taken again with the next stage's actions in this same step.
+                stage.particles.Remove(p);
+                m_stages[i + 1]->particles.PushBack(p);
+                p->age -= step;
+            } else if (RunStageActions(stage, *p, step)) {
+                p->vx += p->ax * step;
+                p->vy += p->ay * step;
+                p->x += p->vx * step;
+                p->y += p->vy * step;
+            }
+            p = next;
+        }
+    }
+}
+
 RPfxActionBase* ParticleFamily::FindActionByLabel(WStringView label) const {
     for (RPfxActionBase* action : m_actions) {
         if (EqualsNoCase(action->GetLabel(), label)) return action;

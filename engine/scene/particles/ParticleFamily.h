@@ -56,6 +56,8 @@ public:
 
     // A new particle born of emitter (none for a root particle).
     Particle* Spawn(Particle* emitter, float step);
+    // One step of every particle: ageing, death, stage changes, actions, motion.
+    void Update(float step);
     // Runs the destruction actions, then returns the record to the pool.
     void KillParticle(Particle* particle, float step);
     // The input an action's time curves get while the particle is born or dies.
@@ -90,6 +92,8 @@ private:
     static constexpr int32_t kEventDestruction = 2;
 
     void CompileItems(std::vector<Item>& items);
+    // The actions of the stage on a particle that lives on; false when one killed it.
+    bool RunStageActions(const ParticleStage& stage, Particle& particle, float step);
 
     ParticleEffect* m_effect = nullptr;
     WString m_name;

@@ -1,11 +1,6 @@
-#include "tests/engine/scene/instances/InstanceTestSupport.h"
+#include "tests/engine/scene/effects/EffectTestSupport.h"
 
 #include "engine/core/classes/RInstanceClass.h"
-#include "engine/core/xml/XmlDocumentCache.h"
-#include "engine/scene/particles/ParticleEffect.h"
-#include "engine/scene/particles/ParticleEffectLibrary.h"
-
-#include <map>
 
 namespace scenetest {
 
@@ -30,22 +25,12 @@ using namespace scenetest;
 
 namespace {
 
-class InstanceEffectTest : public SceneTest {
+class InstanceEffectTest : public efftest::EffectSceneTest {
 protected:
-    InstanceEffectTest()
-        : cache([this](const WString& name, std::vector<uint8_t>& content) {
-              auto it = files.find(name);
-              if (it == files.end()) return false;
-              content.assign(it->second.begin(), it->second.end());
-              return true;
-          }) {
-        files[u"effects\\spark.xml"] = "<Effect><ParticleEffect></ParticleEffect></Effect>";
+    InstanceEffectTest() {
+        Add(u"spark", "");
         registry->SetEffectInstanceClass(RInstanceClass::Cast(TestEffect::GetStaticClass()));
     }
-
-    std::map<WString, std::string> files;
-    XmlDocumentCache cache;
-    ParticleEffectLibrary library;
 };
 
 } // namespace

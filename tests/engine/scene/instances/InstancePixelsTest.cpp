@@ -1,5 +1,5 @@
-#include "tests/engine/render/RenderTestSupport.h"
 #include "tests/engine/scene/instances/InstanceTestSupport.h"
+#include "tests/engine/scene/instances/SceneRenderFixture.h"
 
 #include "engine/scene/instances/RenderInstanceToPixels.h"
 
@@ -7,26 +7,7 @@ using namespace scenetest;
 
 namespace {
 
-class InstancePixelsTest : public SceneTest {
-protected:
-    void SetUp() override {
-        platform::SetClock(&clock);
-        resources = std::make_unique<ResourceManager>();
-        manager = std::make_unique<RenderManager>();
-        manager->SetFactoryProvider(rendertest::MakeProvider(host));
-        ASSERT_TRUE(manager->Init(0, false));
-    }
-    void TearDown() override {
-        manager.reset();
-        resources.reset();
-        platform::SetClock(nullptr);
-    }
-
-    platform::ManualClock clock;
-    std::shared_ptr<rendertest::FakeHost> host = std::make_shared<rendertest::FakeHost>();
-    std::unique_ptr<ResourceManager> resources;
-    std::unique_ptr<RenderManager> manager;
-};
+using InstancePixelsTest = WithRenderer<SceneTest>;
 
 uint32_t Word(const std::vector<uint8_t>& pixels, uint32_t width, uint32_t x, uint32_t y) {
     const uint8_t* p = pixels.data() + (size_t(y) * width + x) * 4;
