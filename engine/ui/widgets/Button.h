@@ -19,6 +19,8 @@ public:
     void SetListener(ButtonListener* listener) { m_listener = listener; }
     bool IsOkButton() const { return m_okButton; }
     bool IsCancelButton() const { return m_cancelButton; }
+    // Owners may make any button the one Escape presses.
+    void SetCancelButton(bool on) { m_cancelButton = on; }
 
     // IInstanceEventHandler.
     bool IsEatingMouse(InstanceHandle) override { return GetEatingMouseFlag(); }
