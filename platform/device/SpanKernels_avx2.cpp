@@ -105,30 +105,13 @@ inline void Vertical(__m256i top, __m256i bottom, __m256i wt, __m256i wb, __m256
                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(bottom, zero), wb));
 }
 
-// Horizontal pass of one pair of pixels: (left * wl + right * wr + 8192) >> 14 per channel.
+// Horizontal pass of one pair of pixels: (left * wl + right * wr + kBilinearRound) >> 14 per channel.
 inline __m256i Horizontal(__m256i left, __m256i right, __m256i w0, __m256i w1)
 {
-    const __m256i round = _mm256_set1_epi32(1 << (2 * kBilinearBits - 1));
+    const __m256i round = _mm256_set1_epi32(kBilinearRound);
     __m256i p0 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(left, right), w0), round), 14);
     __m256i p1 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(left, right), w1), round), 14);
     return _mm256_packs_epi32(p0, p1);
-}
-
-void BilinearFixed(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, int count)
-{
-    const __m256i wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
-    const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
-    const __m256i wx = _mm256_set1_epi32(static_cast<int>((fx << 16) | (kBilinearOne - fx)));
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256i a = Load(row0 + i), b = Load(row0 + i + 1), c = Load(row1 + i), d = Load(row1 + i + 1);
-        __m256i l0, l1, r0, r1;
-        Vertical(a, c, wt, wb, &l0, &l1);
-        Vertical(b, d, wt, wb, &r0, &r1);
-        Store(dst + i, _mm256_packus_epi16(Horizontal(l0, r0, wx, wx), Horizontal(l1, r1, wx, wx)));
-    }
-    for (; i < count; ++i)
-        dst[i] = Bilinear(row0[i], row0[i + 1], row1[i], row1[i + 1], fx, fy);
 }
 
 // The four texels around each of eight stepped samples and their horizontal
@@ -236,7 +219,8 @@ void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, 
     }
 }
 
-enum class Op { Over, Add };
+// Copy: the filtered texels replace the target's.
+enum class Op { Over, Add, Copy };
 
 // Writes eight filtered (and tinted) pixels, held as 16-bit halves, onto dp.
 // opaque: every one of them has alpha 255.
@@ -244,6 +228,10 @@ template <Op op>
 inline void Finish(uint32_t* dp, __m256i s0, __m256i s1, bool opaque)
 {
     const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(255);
+    if (op == Op::Copy) {
+        Store(dp, _mm256_packus_epi16(s0, s1));
+        return;
+    }
     if (op == Op::Add) {
         __m256i m0 = Div255(_mm256_mullo_epi16(s0, SpreadAlpha(s0)));
         __m256i m1 = Div255(_mm256_mullo_epi16(s1, SpreadAlpha(s1)));
@@ -270,36 +258,34 @@ inline void Tint(__m256i c, __m256i* s0, __m256i* s1)
 }
 
 struct FixedWeights {
-    __m256i wt, wb, wx, wxb, wy, round;
+    __m256i wxb, wy, scale;
 };
 
-// Filtering at a constant fraction. With a right-hand weight the two
-// horizontal weights fit signed bytes, so that pass runs on bytes first
-// (the sum is the same either way).
+// Filtering at a constant fraction: the horizontal pass first, exact in 16
+// bits (on bytes, when the right-hand weight makes both weights fit signed
+// bytes; a whole-texel fraction only scales), then the vertical pass and the
+// last rounding by rounding high multiplies:
+// v = top + round((bottom - top) * fy / 128), out = round(v / 128).
 template <bool kBytePairs>
 inline void FilterFixed(const FixedWeights& w, __m256i a, __m256i b, __m256i e, __m256i d, __m256i* s0, __m256i* s1)
 {
+    __m256i h0, h1, g0, g1;
     if (kBytePairs) {
-        auto vertical = [&](__m256i top, __m256i bottom) {
-            __m256i p0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(top, bottom), w.wy);
-            __m256i p1 = _mm256_madd_epi16(_mm256_unpackhi_epi16(top, bottom), w.wy);
-            p0 = _mm256_srai_epi32(_mm256_add_epi32(p0, w.round), 2 * kBilinearBits);
-            p1 = _mm256_srai_epi32(_mm256_add_epi32(p1, w.round), 2 * kBilinearBits);
-            return _mm256_packs_epi32(p0, p1);
-        };
-        __m256i h0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), w.wxb);
-        __m256i h1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), w.wxb);
-        __m256i g0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(e, d), w.wxb);
-        __m256i g1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(e, d), w.wxb);
-        *s0 = vertical(h0, g0);
-        *s1 = vertical(h1, g1);
+        h0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), w.wxb);
+        h1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), w.wxb);
+        g0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(e, d), w.wxb);
+        g1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(e, d), w.wxb);
     } else {
-        __m256i l0, l1, r0, r1;
-        Vertical(a, e, w.wt, w.wb, &l0, &l1);
-        Vertical(b, d, w.wt, w.wb, &r0, &r1);
-        *s0 = Horizontal(l0, r0, w.wx, w.wx);
-        *s1 = Horizontal(l1, r1, w.wx, w.wx);
+        const __m256i zero = _mm256_setzero_si256();
+        h0 = _mm256_slli_epi16(_mm256_unpacklo_epi8(a, zero), kBilinearBits);
+        h1 = _mm256_slli_epi16(_mm256_unpackhi_epi8(a, zero), kBilinearBits);
+        g0 = _mm256_slli_epi16(_mm256_unpacklo_epi8(e, zero), kBilinearBits);
+        g1 = _mm256_slli_epi16(_mm256_unpackhi_epi8(e, zero), kBilinearBits);
     }
+    __m256i v0 = _mm256_add_epi16(h0, _mm256_mulhrs_epi16(_mm256_sub_epi16(g0, h0), w.wy));
+    __m256i v1 = _mm256_add_epi16(h1, _mm256_mulhrs_epi16(_mm256_sub_epi16(g1, h1), w.wy));
+    *s0 = _mm256_mulhrs_epi16(v0, w.scale);
+    *s1 = _mm256_mulhrs_epi16(v1, w.scale);
 }
 
 // Texels kStride apart from p (1 or 2) and each one's right-hand neighbour.
@@ -324,13 +310,11 @@ template <Op op, bool kTinted, bool kBytePairs, int kStride>
 void FixedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, uint32_t color,
                int count)
 {
+    // A rounding high multiply by f << 8 is round(x * f / 128).
     FixedWeights w;
-    w.wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
-    w.wb = _mm256_set1_epi16(static_cast<short>(fy));
-    w.wx = _mm256_set1_epi32(static_cast<int>((fx << 16) | (kBilinearOne - fx)));
     w.wxb = _mm256_set1_epi16(static_cast<short>((fx << 8) | (kBilinearOne - fx)));
-    w.wy = _mm256_set1_epi32(static_cast<int>((fy << 16) | (kBilinearOne - fy)));
-    w.round = _mm256_set1_epi32(1 << (2 * kBilinearBits - 1));
+    w.wy = _mm256_set1_epi16(static_cast<short>(fy << 8));
+    w.scale = _mm256_set1_epi16(1 << 8);
     const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
     const bool opaqueTint = (color >> 24) == 255;
     auto step = [&](uint32_t* dp, const uint32_t* r0p, const uint32_t* r1p) {
@@ -338,7 +322,7 @@ void FixedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32
         FetchPairs<kStride>(r0p, &a, &b);
         FetchPairs<kStride>(r1p, &e, &d);
         // Four transparent neighbours give a transparent texel: nothing to draw.
-        if (AllTransparent(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(e, d))))
+        if (op != Op::Copy && AllTransparent(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(e, d))))
             return;
         __m256i s0, s1;
         FilterFixed<kBytePairs>(w, a, b, e, d, &s0, &s1);
@@ -370,11 +354,16 @@ void FixedBlend(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint3
 {
     bool tinted = color != 0xFFFFFFFF, bytePairs = fx != 0;
     if (tinted)
-        (bytePairs ? FixedLoop<op, true, true, kStride> : FixedLoop<op, true, false, kStride>)(dst, row0, row1, fx, fy,
-                                                                                            color, count);
+        (bytePairs ? FixedLoop<op, true, true, kStride> : FixedLoop<op, true, false, kStride>)(
+            dst, row0, row1, fx, fy, color, count);
     else
-        (bytePairs ? FixedLoop<op, false, true, kStride> : FixedLoop<op, false, false, kStride>)(dst, row0, row1, fx,
-                                                                                              fy, color, count);
+        (bytePairs ? FixedLoop<op, false, true, kStride> : FixedLoop<op, false, false, kStride>)(
+            dst, row0, row1, fx, fy, color, count);
+}
+
+void BilinearFixed(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, int count)
+{
+    FixedBlend<Op::Copy>(dst, row0, row1, fx, fy, 0xFFFFFFFF, count);
 }
 
 void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,

@@ -101,10 +101,10 @@ inline void Vertical(__m128i top, __m128i bottom, __m128i wt, __m128i wb, __m128
                         _mm_mullo_epi16(_mm_unpackhi_epi8(bottom, zero), wb));
 }
 
-// Horizontal pass of one pair of pixels: (left * wl + right * wr + 8192) >> 14 per channel.
+// Horizontal pass of one pair of pixels: (left * wl + right * wr + kBilinearRound) >> 14 per channel.
 inline __m128i Horizontal(__m128i left, __m128i right, __m128i w0, __m128i w1)
 {
-    const __m128i round = _mm_set1_epi32(1 << (2 * kBilinearBits - 1));
+    const __m128i round = _mm_set1_epi32(kBilinearRound);
     __m128i p0 = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(left, right), w0), round), 14);
     __m128i p1 = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(left, right), w1), round), 14);
     return _mm_packs_epi32(p0, p1);
