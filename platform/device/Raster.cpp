@@ -623,17 +623,15 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
     uint32_t texels[kChunk], colors[kChunk];
     uint16_t zs[kChunk];
     std::fill(std::begin(zs), std::end(zs), z);
-    // Rows of the target are a page apart, where the processor's own
-    // prefetching stops: ask for the rows a few ahead.
-    // Wide spans stream well without help.
-    constexpr int64_t kPrefetchWidest = 128;
+    // Ask for the target rows a few ahead (see kPrefetchRows).
     auto prefetch = [&](int64_t row) __attribute__((always_inline)) {
         if (row < r1 && c1 - c0 <= kPrefetchWidest)
             PrefetchBytes(t.color->Row(static_cast<uint32_t>(row)) + c0 * 4, (c1 - c0) * 4);
     };
-    constexpr int64_t kPrefetchRows = 6;
-    for (int64_t row = r0; row < r0 + kPrefetchRows; ++row)
-        prefetch(row);
+    auto prefetchFirst = [&] {
+        for (int64_t row = r0; row < r0 + kPrefetchRows; ++row)
+            prefetch(row);
+    };
 
     // The usual sprite: one span a row, filtered and blended by one kernel
     // call, every pixel's texels inside the rows. Only the texel row changes
@@ -647,7 +645,6 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
         bool fixed = sampler.FixedSpan(u0, du, 0, n, &head, &tail, &first, &row0, &row1, &fx, &fy);
         bool stepped = !fixed && sampler.SteppedSpan(u0, du, 0, n, &head, &tail, &row0, &row1, &fy);
         if ((fixed || stepped) && head == 0 && tail == n) {
-            auto fixedKernel = over ? k.bilinearFixedOver : k.bilinearFixedAdd;
             auto steppedKernel = over ? k.bilinearSteppedOver : k.bilinearSteppedAdd;
             int32_t width = sampler.High() + 1;
             const PixelStore& rows = p.padded ? *p.padded : *p.texture;
@@ -659,20 +656,40 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
                 const uint8_t* bytes = rows.bytes.data() + static_cast<size_t>(at) * rows.pitch;
                 return reinterpret_cast<const uint32_t*>(bytes) + offset;
             };
+            auto texelRow = [&](int64_t row) __attribute__((always_inline)) {
+                return ToTexelFixed((vT + (static_cast<double>(row) - top) * vPerRow) * texHeight) - 0x8000;
+            };
+            auto dstRow = [&](int64_t row) __attribute__((always_inline)) {
+                return reinterpret_cast<uint32_t*>(t.color->Row(static_cast<uint32_t>(row))) + c0;
+            };
+            if (fixed) {
+                // Whole-texel steps: the rows go to the kernel in batches
+                // (it asks for the target rows ahead itself).
+                constexpr int kBatch = 64;
+                FilteredRow batch[kBatch];
+                auto kernel = over ? k.bilinearFixedOver : k.bilinearFixedAdd;
+                for (int64_t row = r0; row < r1;) {
+                    int m = 0;
+                    for (; m < kBatch && row < r1; ++m, ++row) {
+                        int32_t tv = texelRow(row);
+                        batch[m] = {dstRow(row), rowAt(tv >> 16) + first, rowAt((tv >> 16) + 1) + first,
+                                    BilinearFraction(tv)};
+                    }
+                    kernel(batch, m, fx, diffuse, n);
+                }
+                return true;
+            }
+            prefetchFirst();
             for (int64_t row = r0; row < r1; ++row) {
                 prefetch(row + kPrefetchRows);
-                int32_t tv = ToTexelFixed((vT + (static_cast<double>(row) - top) * vPerRow) * texHeight) - 0x8000;
-                const uint32_t* k0 = rowAt(tv >> 16);
-                const uint32_t* k1 = rowAt((tv >> 16) + 1);
-                uint32_t* dst = reinterpret_cast<uint32_t*>(t.color->Row(static_cast<uint32_t>(row))) + c0;
-                if (fixed)
-                    fixedKernel(dst, k0 + first, k1 + first, fx, BilinearFraction(tv), diffuse, n);
-                else
-                    steppedKernel(dst, k0, k1, u0 - 0x8000, du, BilinearFraction(tv), diffuse, width, n);
+                int32_t tv = texelRow(row);
+                steppedKernel(dstRow(row), rowAt(tv >> 16), rowAt((tv >> 16) + 1), u0 - 0x8000, du,
+                              BilinearFraction(tv), diffuse, width, n);
             }
             return true;
         }
     }
+    prefetchFirst();
     for (int64_t row = r0; row < r1; ++row) {
         prefetch(row + kPrefetchRows);
         int32_t v = 0;
@@ -707,9 +724,8 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
                 if (blends && sampler.FixedSpan(u, du, v, n, &head, &tail, &first, &row0, &row1, &fx, &fy) &&
                     head < tail) {
                     part(0, head);
-                    (over ? k.bilinearFixedOver : k.bilinearFixedAdd)(dst + head, row0 + first + head,
-                                                                      row1 + first + head, fx, fy, diffuse,
-                                                                      tail - head);
+                    FilteredRow span{dst + head, row0 + first + head, row1 + first + head, fy};
+                    (over ? k.bilinearFixedOver : k.bilinearFixedAdd)(&span, 1, fx, diffuse, tail - head);
                     part(tail, n - tail);
                 } else if (blends && sampler.SteppedSpan(u, du, v, n, &head, &tail, &row0, &row1, &fy) &&
                            head < tail) {

@@ -45,14 +45,16 @@ static void PlainBilinearStepped(uint32_t* dst, const uint32_t* row0, const uint
     }
 }
 
-static void PlainBilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx,
-                                   uint32_t fy, uint32_t color, int count)
+static void PlainBilinearFixedOver(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        uint32_t s = Bilinear(row0[i], row0[i + 1], row1[i], row1[i + 1], fx, fy);
-        if (color != 0xFFFFFFFF)
-            s = Modulate(s, color);
-        dst[i] = BlendSrcOver(dst[i], s);
+    for (int r = 0; r < rowCount; ++r) {
+        const FilteredRow& row = rows[r];
+        for (int i = 0; i < count; ++i) {
+            uint32_t s = Bilinear(row.row0[i], row.row0[i + 1], row.row1[i], row.row1[i + 1], fx, row.fy);
+            if (color != 0xFFFFFFFF)
+                s = Modulate(s, color);
+            row.dst[i] = BlendSrcOver(row.dst[i], s);
+        }
     }
 }
 
@@ -68,14 +70,16 @@ static void PlainBilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const 
     }
 }
 
-static void PlainBilinearFixedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
-                                  uint32_t color, int count)
+static void PlainBilinearFixedAdd(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        uint32_t s = Bilinear(row0[i], row0[i + 1], row1[i], row1[i + 1], fx, fy);
-        if (color != 0xFFFFFFFF)
-            s = Modulate(s, color);
-        dst[i] = BlendAdd(dst[i], s);
+    for (int r = 0; r < rowCount; ++r) {
+        const FilteredRow& row = rows[r];
+        for (int i = 0; i < count; ++i) {
+            uint32_t s = Bilinear(row.row0[i], row.row0[i + 1], row.row1[i], row.row1[i + 1], fx, row.fy);
+            if (color != 0xFFFFFFFF)
+                s = Modulate(s, color);
+            row.dst[i] = BlendAdd(row.dst[i], s);
+        }
     }
 }
 

@@ -305,19 +305,18 @@ inline void FetchPairs(const uint32_t* p, __m256i* left, __m256i* right)
                                       _MM_SHUFFLE(3, 1, 2, 0));
 }
 
-// Filtering at a constant fraction, pixel i from texels kStride * i and the one after it.
+// Filtering at a constant fraction, pixel i from texels kStride * i and the
+// one after it, row by row.
 template <Op op, bool kTinted, bool kBytePairs, int kStride>
-void FixedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, uint32_t color,
-               int count)
+void FixedLoop(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
 {
     // A rounding high multiply by f << 8 is round(x * f / 128).
     FixedWeights w;
     w.wxb = _mm256_set1_epi16(static_cast<short>((fx << 8) | (kBilinearOne - fx)));
-    w.wy = _mm256_set1_epi16(static_cast<short>(fy << 8));
     w.scale = _mm256_set1_epi16(1 << 8);
     const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
     const bool opaqueTint = (color >> 24) == 255;
-    auto step = [&](uint32_t* dp, const uint32_t* r0p, const uint32_t* r1p) {
+    auto step = [&](uint32_t* dp, const uint32_t* r0p, const uint32_t* r1p) __attribute__((always_inline)) {
         __m256i a, b, e, d;
         FetchPairs<kStride>(r0p, &a, &b);
         FetchPairs<kStride>(r1p, &e, &d);
@@ -333,49 +332,50 @@ void FixedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32
                       AllOpaque(_mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(e, d)));
         Finish<op>(dp, s0, s1, opaque);
     };
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-        step(dst + i, row0 + kStride * i, row1 + kStride * i);
-    // The last pixels run through the same vector step on padded copies.
-    if (int rest = count - i; rest > 0) {
-        uint32_t d[8] = {}, t0[8 * kStride + 1] = {}, t1[8 * kStride + 1] = {};
-        size_t texels = static_cast<size_t>((rest - 1) * kStride + 2);
-        std::memcpy(d, dst + i, static_cast<size_t>(rest) * 4);
-        std::memcpy(t0, row0 + kStride * i, texels * 4);
-        std::memcpy(t1, row1 + kStride * i, texels * 4);
-        step(d, t0, t1);
-        std::memcpy(dst + i, d, static_cast<size_t>(rest) * 4);
-    }
+    ForEachRow(rows, rowCount, count, [&](const FilteredRow& r) __attribute__((always_inline)) {
+        w.wy = _mm256_set1_epi16(static_cast<short>(r.fy << 8));
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+            step(r.dst + i, r.row0 + kStride * i, r.row1 + kStride * i);
+        // The last pixels run through the same vector step on padded copies.
+        if (int rest = count - i; rest > 0) {
+            uint32_t d[8] = {}, t0[8 * kStride + 1] = {}, t1[8 * kStride + 1] = {};
+            size_t texels = static_cast<size_t>((rest - 1) * kStride + 2);
+            std::memcpy(d, r.dst + i, static_cast<size_t>(rest) * 4);
+            std::memcpy(t0, r.row0 + kStride * i, texels * 4);
+            std::memcpy(t1, r.row1 + kStride * i, texels * 4);
+            step(d, t0, t1);
+            std::memcpy(r.dst + i, d, static_cast<size_t>(rest) * 4);
+        }
+    });
 }
 
 template <Op op, int kStride = 1>
-void FixedBlend(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, uint32_t color,
-                int count)
+void FixedBlend(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
 {
     bool tinted = color != 0xFFFFFFFF, bytePairs = fx != 0;
     if (tinted)
-        (bytePairs ? FixedLoop<op, true, true, kStride> : FixedLoop<op, true, false, kStride>)(
-            dst, row0, row1, fx, fy, color, count);
+        (bytePairs ? FixedLoop<op, true, true, kStride> : FixedLoop<op, true, false, kStride>)(rows, rowCount, fx,
+                                                                                            color, count);
     else
-        (bytePairs ? FixedLoop<op, false, true, kStride> : FixedLoop<op, false, false, kStride>)(
-            dst, row0, row1, fx, fy, color, count);
+        (bytePairs ? FixedLoop<op, false, true, kStride> : FixedLoop<op, false, false, kStride>)(rows, rowCount, fx,
+                                                                                              color, count);
 }
 
 void BilinearFixed(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, int count)
 {
-    FixedBlend<Op::Copy>(dst, row0, row1, fx, fy, 0xFFFFFFFF, count);
+    FilteredRow row{dst, row0, row1, fy};
+    FixedBlend<Op::Copy>(&row, 1, fx, 0xFFFFFFFF, count);
 }
 
-void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
-                       uint32_t color, int count)
+void BilinearFixedOver(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
 {
-    FixedBlend<Op::Over>(dst, row0, row1, fx, fy, color, count);
+    FixedBlend<Op::Over>(rows, rowCount, fx, color, count);
 }
 
-void BilinearFixedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
-                      uint32_t color, int count)
+void BilinearFixedAdd(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
 {
-    FixedBlend<Op::Add>(dst, row0, row1, fx, fy, color, count);
+    FixedBlend<Op::Add>(rows, rowCount, fx, color, count);
 }
 
 template <Op op, bool kTinted>
@@ -423,7 +423,8 @@ void SteppedBlend(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int
     // Halving: two whole texels a step keep the fraction constant.
     if (dt == 0x20000) {
         int32_t x = t >> 16;
-        FixedBlend<op, 2>(dst, row0 + x, row1 + x, BilinearFraction(t), fy, color, count);
+        FilteredRow row{dst, row0 + x, row1 + x, fy};
+        FixedBlend<op, 2>(&row, 1, BilinearFraction(t), color, count);
         return;
     }
     (color != 0xFFFFFFFF ? SteppedLoop<op, true> : SteppedLoop<op, false>)(dst, row0, row1, t, dt, fy, color, width,

@@ -161,8 +161,8 @@ void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, 
 }
 
 
-void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
-                       uint32_t color, int count)
+void FixedOverRow(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                  uint32_t color, int count)
 {
     const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(255);
     const __m128i wt = _mm_set1_epi16(static_cast<short>(kBilinearOne - fy));
@@ -272,8 +272,8 @@ void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* ro
 
 // The additive kernels in passes over a small buffer: each pass gives the
 // plain bytes, so the whole does.
-void BilinearFixedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
-                      uint32_t color, int count)
+void FixedAddRow(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                 uint32_t color, int count)
 {
     constexpr int kPart = 64;
     uint32_t texels[kPart];
@@ -284,6 +284,18 @@ void BilinearFixedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1,
             ModulateSpan(texels, texels, color, n);
         Add(dst + i, texels, n);
     }
+}
+
+void BilinearFixedOver(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
+{
+    ForEachRow(rows, rowCount, count,
+               [&](const FilteredRow& r) { FixedOverRow(r.dst, r.row0, r.row1, fx, r.fy, color, count); });
+}
+
+void BilinearFixedAdd(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
+{
+    ForEachRow(rows, rowCount, count,
+               [&](const FilteredRow& r) { FixedAddRow(r.dst, r.row0, r.row1, fx, r.fy, color, count); });
 }
 
 void BilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,

@@ -92,26 +92,32 @@ TEST(SpanKernels, SimdSetsMatchThePlainSetBitForBit)
             simd->bilinearFixed(b.data(), row0.data(), row1.data(), fx, fy, count);
             ASSERT_EQ(a, b) << "bilinear fixed, count " << count;
 
+            // The fused kernels over several rows, each with its own texel
+            // rows and vertical weight (whole-texel among them).
+            constexpr int kRows = 3;
+            const uint32_t weights[kRows] = {fy, (fy * 7 + 3) % kBilinearOne, 0};
+            using RowsKernel = void (*)(const FilteredRow*, int, uint32_t, uint32_t, int);
+            auto rowsOf = [&](std::vector<uint32_t>& out) {
+                std::vector<FilteredRow> rows;
+                for (int r = 0; r < kRows; ++r)
+                    rows.push_back({out.data() + r * kMax, row0.data() + r, row1.data() + 2 * r, weights[r]});
+                return rows;
+            };
+            auto compareRows = [&](RowsKernel plainKernel, RowsKernel simdKernel, uint32_t tint) {
+                std::vector<uint32_t> ra(kRows * kMax), rb;
+                for (auto& p : ra)
+                    p = rng();
+                rb = ra;
+                plainKernel(rowsOf(ra).data(), kRows, fx, tint, count);
+                simdKernel(rowsOf(rb).data(), kRows, fx, tint, count);
+                return ra == rb;
+            };
             for (uint32_t tint : {color, color | 0xFF000000u, 0xFFFFFFFFu}) {
-                a = dst, b = dst;
-                plain.bilinearFixedAdd(a.data(), row0.data(), row1.data(), fx, fy, tint, count);
-                simd->bilinearFixedAdd(b.data(), row0.data(), row1.data(), fx, fy, tint, count);
-                ASSERT_EQ(a, b) << "bilinear fixed add, count " << count;
+                ASSERT_TRUE(compareRows(plain.bilinearFixedAdd, simd->bilinearFixedAdd, tint))
+                    << "bilinear fixed add, count " << count << ", tint " << std::hex << tint;
+                ASSERT_TRUE(compareRows(plain.bilinearFixedOver, simd->bilinearFixedOver, tint))
+                    << "bilinear fixed over, count " << count << ", tint " << std::hex << tint;
             }
-
-            a = dst, b = dst;
-            plain.bilinearFixedOver(a.data(), row0.data(), row1.data(), fx, fy, color, count);
-            simd->bilinearFixedOver(b.data(), row0.data(), row1.data(), fx, fy, color, count);
-            ASSERT_EQ(a, b) << "bilinear fixed over, count " << count;
-            uint32_t opaque = color | 0xFF000000u;
-            a = dst, b = dst;
-            plain.bilinearFixedOver(a.data(), row0.data(), row1.data(), fx, fy, opaque, count);
-            simd->bilinearFixedOver(b.data(), row0.data(), row1.data(), fx, fy, opaque, count);
-            ASSERT_EQ(a, b) << "bilinear fixed over, opaque tint, count " << count;
-            a = dst, b = dst;
-            plain.bilinearFixedOver(a.data(), row0.data(), row1.data(), fx, fy, 0xFFFFFFFF, count);
-            simd->bilinearFixedOver(b.data(), row0.data(), row1.data(), fx, fy, 0xFFFFFFFF, count);
-            ASSERT_EQ(a, b) << "bilinear fixed over, white, count " << count;
 
             // Steps from a quarter texel to three texels per pixel (exactly one
             // and two among them), all inside the rows. Rows read from their
