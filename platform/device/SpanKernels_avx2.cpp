@@ -95,40 +95,21 @@ void ModulateSpan(uint32_t* dst, const uint32_t* src, uint32_t color, int count)
         dst[i] = Modulate(src[i], color);
 }
 
-// Vertical pass: per channel top * (128 - fy) + bottom * fy, in 16-bit lanes.
-inline void Vertical(__m256i top, __m256i bottom, __m256i wt, __m256i wb, __m256i* lo, __m256i* hi)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    *lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(top, zero), wt),
-                        _mm256_mullo_epi16(_mm256_unpacklo_epi8(bottom, zero), wb));
-    *hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(top, zero), wt),
-                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(bottom, zero), wb));
-}
-
-// Horizontal pass of one pair of pixels: (left * wl + right * wr + kBilinearRound) >> 14 per channel.
-inline __m256i Horizontal(__m256i left, __m256i right, __m256i w0, __m256i w1)
-{
-    const __m256i round = _mm256_set1_epi32(kBilinearRound);
-    __m256i p0 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(left, right), w0), round), 14);
-    __m256i p1 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(left, right), w1), round), 14);
-    return _mm256_packs_epi32(p0, p1);
-}
-
-// The four texels around each of eight stepped samples and their horizontal
-// weight pairs (128 - fx, fx) per pixel. Steps of up to two texels read one
+// The four texels around each of eight stepped samples and each pixel's
+// horizontal fraction fx << 8. Steps of up to two texels read one
 // or two runs of neighbouring texels and permute them; wider steps gather.
 struct SteppedTexels {
     __m256i a, b, e, d, w;
 };
 
-// The texels around samples at tk, gathered, and their horizontal weight pairs.
+// The texels around samples at tk, gathered, and their fractions.
 inline SteppedTexels GatherStepped(const uint32_t* row0, const uint32_t* row1, __m256i tk)
 {
     const __m256i one = _mm256_set1_epi32(1), mask = _mm256_set1_epi32(kBilinearOne - 1);
     SteppedTexels q;
     __m256i x = _mm256_srai_epi32(tk, 16), x1 = _mm256_add_epi32(x, one);
     __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask);
-    q.w = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(_mm256_set1_epi32(kBilinearOne), fx));
+    q.w = _mm256_slli_epi32(fx, 8);
     const int* r0 = reinterpret_cast<const int*>(row0);
     const int* r1 = reinterpret_cast<const int*>(row1);
     q.a = _mm256_i32gather_epi32(r0, x, 4);
@@ -146,7 +127,7 @@ inline SteppedTexels FetchStepped(const uint32_t* row0, const uint32_t* row1, in
     __m256i tk = _mm256_add_epi32(_mm256_set1_epi32(t0), steps);
     __m256i x = _mm256_srai_epi32(tk, 16);
     __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask);
-    q.w = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(_mm256_set1_epi32(kBilinearOne), fx));
+    q.w = _mm256_slli_epi32(fx, 8);
     int32_t x0 = t0 >> 16, x7 = (t0 + 7 * dt) >> 16;
     if (dt > 0 && x7 - x0 <= 6 && x0 + 8 <= width) {
         // Magnified: the eight pixels read from eight neighbouring texels.
@@ -183,40 +164,42 @@ inline SteppedTexels FetchStepped(const uint32_t* row0, const uint32_t* row1, in
     return q;
 }
 
-// Filters stepped texels: the eight results as the low and high 16-bit halves.
-inline void FilterStepped(const SteppedTexels& q, __m256i wt, __m256i wb, __m256i* s0, __m256i* s1)
+// Filters stepped texels, the eight results as the low and high 16-bit
+// halves: the vertical pass first, exact in 16 bits (on bytes, when fy leaves
+// both weights in signed bytes; a whole-texel fy only scales), then the
+// horizontal pass at each pixel's own fraction and the last rounding by
+// rounding high multiplies, as the constant-fraction filter does.
+template <bool kBytePairs>
+inline void FilterStepped(const SteppedTexels& q, __m256i wyb, __m256i* s0, __m256i* s1)
 {
     __m256i l0, l1, r0, r1;
-    Vertical(q.a, q.e, wt, wb, &l0, &l1);
-    Vertical(q.b, q.d, wt, wb, &r0, &r1);
-    __m256i w0 = _mm256_shuffle_epi32(q.w, _MM_SHUFFLE(0, 0, 0, 0)), w1 = _mm256_shuffle_epi32(q.w, _MM_SHUFFLE(1, 1, 1, 1));
-    __m256i w2 = _mm256_shuffle_epi32(q.w, _MM_SHUFFLE(2, 2, 2, 2)), w3 = _mm256_shuffle_epi32(q.w, _MM_SHUFFLE(3, 3, 3, 3));
-    *s0 = Horizontal(l0, r0, w0, w1);
-    *s1 = Horizontal(l1, r1, w2, w3);
+    if (kBytePairs) {
+        l0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(q.a, q.e), wyb);
+        l1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(q.a, q.e), wyb);
+        r0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(q.b, q.d), wyb);
+        r1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(q.b, q.d), wyb);
+    } else {
+        const __m256i zero = _mm256_setzero_si256();
+        l0 = _mm256_slli_epi16(_mm256_unpacklo_epi8(q.a, zero), kBilinearBits);
+        l1 = _mm256_slli_epi16(_mm256_unpackhi_epi8(q.a, zero), kBilinearBits);
+        r0 = _mm256_slli_epi16(_mm256_unpacklo_epi8(q.b, zero), kBilinearBits);
+        r1 = _mm256_slli_epi16(_mm256_unpackhi_epi8(q.b, zero), kBilinearBits);
+    }
+    // Each pixel's fraction in its four channel words, as the unpacking
+    // above lays the pixels out.
+    const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5,
+                                         4, 5, 4, 5, 4, 5);
+    const __m256i high = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9, 8,
+                                          9, 12, 13, 12, 13, 12, 13, 12, 13);
+    __m256i f0 = _mm256_shuffle_epi8(q.w, low), f1 = _mm256_shuffle_epi8(q.w, high);
+    const __m256i scale = _mm256_set1_epi16(1 << 8);
+    *s0 = _mm256_mulhrs_epi16(_mm256_add_epi16(l0, _mm256_mulhrs_epi16(_mm256_sub_epi16(r0, l0), f0)), scale);
+    *s1 = _mm256_mulhrs_epi16(_mm256_add_epi16(l1, _mm256_mulhrs_epi16(_mm256_sub_epi16(r1, l1), f1)), scale);
 }
 
 inline __m256i StepsOf(int32_t dt)
 {
     return _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(dt));
-}
-
-void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                     int32_t width, int count)
-{
-    const __m256i wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
-    const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
-    const __m256i steps = StepsOf(dt);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256i s0, s1;
-        FilterStepped(FetchStepped(row0, row1, t + i * dt, dt, steps, width), wt, wb, &s0, &s1);
-        Store(dst + i, _mm256_packus_epi16(s0, s1));
-    }
-    for (; i < count; ++i) {
-        int32_t tk = t + i * dt;
-        int32_t x = tk >> 16;
-        dst[i] = Bilinear(row0[x], row0[x + 1], row1[x], row1[x + 1], BilinearFraction(tk), fy);
-    }
 }
 
 // Copy: the filtered texels replace the target's.
@@ -378,20 +361,19 @@ void BilinearFixedAdd(const FilteredRow* rows, int rowCount, uint32_t fx, uint32
     FixedBlend<Op::Add>(rows, rowCount, fx, color, count);
 }
 
-template <Op op, bool kTinted>
+template <Op op, bool kTinted, bool kBytePairs>
 void SteppedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
                  uint32_t color, int32_t width, int count)
 {
-    const __m256i wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
-    const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
+    const __m256i wyb = _mm256_set1_epi16(static_cast<short>((fy << 8) | (kBilinearOne - fy)));
     const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
     const bool opaqueTint = (color >> 24) == 255;
     const __m256i steps = StepsOf(dt);
     auto step = [&](uint32_t* dp, const SteppedTexels& q) {
-        if (AllTransparent(_mm256_or_si256(_mm256_or_si256(q.a, q.b), _mm256_or_si256(q.e, q.d))))
+        if (op != Op::Copy && AllTransparent(_mm256_or_si256(_mm256_or_si256(q.a, q.b), _mm256_or_si256(q.e, q.d))))
             return;
         __m256i s0, s1;
-        FilterStepped(q, wt, wb, &s0, &s1);
+        FilterStepped<kBytePairs>(q, wyb, &s0, &s1);
         if (kTinted)
             Tint(c, &s0, &s1);
         bool opaque = op == Op::Over && opaqueTint &&
@@ -427,8 +409,19 @@ void SteppedBlend(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int
         FixedBlend<op, 2>(&row, 1, BilinearFraction(t), color, count);
         return;
     }
-    (color != 0xFFFFFFFF ? SteppedLoop<op, true> : SteppedLoop<op, false>)(dst, row0, row1, t, dt, fy, color, width,
-                                                                          count);
+    bool tinted = color != 0xFFFFFFFF, bytePairs = fy != 0;
+    if (tinted)
+        (bytePairs ? SteppedLoop<op, true, true> : SteppedLoop<op, true, false>)(dst, row0, row1, t, dt, fy, color,
+                                                                                width, count);
+    else
+        (bytePairs ? SteppedLoop<op, false, true> : SteppedLoop<op, false, false>)(dst, row0, row1, t, dt, fy, color,
+                                                                                  width, count);
+}
+
+void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
+                     int32_t width, int count)
+{
+    SteppedBlend<Op::Copy>(dst, row0, row1, t, dt, fy, 0xFFFFFFFF, width, count);
 }
 
 void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
