@@ -206,9 +206,10 @@ inline __m256i StepsOf(int32_t dt)
 enum class Op { Over, Add, Copy };
 
 // Writes eight filtered (and tinted) pixels, held as 16-bit halves, onto dp.
-// opaque: every one of them has alpha 255.
+// Opaque texels are blended too: telling them apart costs more than the
+// blend, in tests and mispredicted branches, on sprites' soft edges.
 template <Op op>
-inline void Finish(uint32_t* dp, __m256i s0, __m256i s1, bool opaque)
+inline void Finish(uint32_t* dp, __m256i s0, __m256i s1)
 {
     const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(255);
     if (op == Op::Copy) {
@@ -219,10 +220,6 @@ inline void Finish(uint32_t* dp, __m256i s0, __m256i s1, bool opaque)
         __m256i m0 = Div255(_mm256_mullo_epi16(s0, SpreadAlpha(s0)));
         __m256i m1 = Div255(_mm256_mullo_epi16(s1, SpreadAlpha(s1)));
         Store(dp, _mm256_adds_epu8(Load(dp), _mm256_packus_epi16(m0, m1)));
-        return;
-    }
-    if (opaque) {
-        Store(dp, _mm256_packus_epi16(s0, s1));
         return;
     }
     __m256i dv = Load(dp);
@@ -298,7 +295,6 @@ void FixedLoop(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t colo
     w.wxb = _mm256_set1_epi16(static_cast<short>((fx << 8) | (kBilinearOne - fx)));
     w.scale = _mm256_set1_epi16(1 << 8);
     const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
-    const bool opaqueTint = (color >> 24) == 255;
     auto step = [&](uint32_t* dp, const uint32_t* r0p, const uint32_t* r1p) __attribute__((always_inline)) {
         __m256i a, b, e, d;
         FetchPairs<kStride>(r0p, &a, &b);
@@ -310,10 +306,7 @@ void FixedLoop(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t colo
         FilterFixed<kBytePairs>(w, a, b, e, d, &s0, &s1);
         if (kTinted)
             Tint(c, &s0, &s1);
-        // Four opaque neighbours and an opaque tint: the texel is opaque.
-        bool opaque = op == Op::Over && opaqueTint &&
-                      AllOpaque(_mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(e, d)));
-        Finish<op>(dp, s0, s1, opaque);
+        Finish<op>(dp, s0, s1);
     };
     ForEachRow(rows, rowCount, count, [&](const FilteredRow& r) __attribute__((always_inline)) {
         w.wy = _mm256_set1_epi16(static_cast<short>(r.fy << 8));
@@ -367,7 +360,6 @@ void SteppedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int3
 {
     const __m256i wyb = _mm256_set1_epi16(static_cast<short>((fy << 8) | (kBilinearOne - fy)));
     const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
-    const bool opaqueTint = (color >> 24) == 255;
     const __m256i steps = StepsOf(dt);
     auto step = [&](uint32_t* dp, const SteppedTexels& q) {
         if (op != Op::Copy && AllTransparent(_mm256_or_si256(_mm256_or_si256(q.a, q.b), _mm256_or_si256(q.e, q.d))))
@@ -376,9 +368,7 @@ void SteppedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int3
         FilterStepped<kBytePairs>(q, wyb, &s0, &s1);
         if (kTinted)
             Tint(c, &s0, &s1);
-        bool opaque = op == Op::Over && opaqueTint &&
-                      AllOpaque(_mm256_and_si256(_mm256_and_si256(q.a, q.b), _mm256_and_si256(q.e, q.d)));
-        Finish<op>(dp, s0, s1, opaque);
+        Finish<op>(dp, s0, s1);
     };
     int i = 0;
     for (; i + 8 <= count; i += 8)
