@@ -309,19 +309,22 @@ void FixedLoop(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t colo
         Finish<op>(dp, s0, s1);
     };
     ForEachRow(rows, rowCount, count, [&](const FilteredRow& r) __attribute__((always_inline)) {
+        // Locals: the vector stores may alias the row record.
+        uint32_t* dst = r.dst;
+        const uint32_t *row0 = r.row0, *row1 = r.row1;
         w.wy = _mm256_set1_epi16(static_cast<short>(r.fy << 8));
         int i = 0;
-        for (; i + 8 <= count; i += 8)
-            step(r.dst + i, r.row0 + kStride * i, r.row1 + kStride * i);
+        for (; i + 8 <= count; i += 8, dst += 8, row0 += 8 * kStride, row1 += 8 * kStride)
+            step(dst, row0, row1);
         // The last pixels run through the same vector step on padded copies.
         if (int rest = count - i; rest > 0) {
             uint32_t d[8] = {}, t0[8 * kStride + 1] = {}, t1[8 * kStride + 1] = {};
             size_t texels = static_cast<size_t>((rest - 1) * kStride + 2);
-            std::memcpy(d, r.dst + i, static_cast<size_t>(rest) * 4);
-            std::memcpy(t0, r.row0 + kStride * i, texels * 4);
-            std::memcpy(t1, r.row1 + kStride * i, texels * 4);
+            std::memcpy(d, dst, static_cast<size_t>(rest) * 4);
+            std::memcpy(t0, row0, texels * 4);
+            std::memcpy(t1, row1, texels * 4);
             step(d, t0, t1);
-            std::memcpy(r.dst + i, d, static_cast<size_t>(rest) * 4);
+            std::memcpy(dst, d, static_cast<size_t>(rest) * 4);
         }
     });
 }
