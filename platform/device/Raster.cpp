@@ -622,7 +622,6 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
 
     uint32_t texels[kChunk], colors[kChunk];
     uint16_t zs[kChunk];
-    std::fill(std::begin(zs), std::end(zs), z);
     // Ask for the target rows a few ahead (see kPrefetchRows).
     auto prefetch = [&](int64_t row) __attribute__((always_inline)) {
         if (row < r1 && c1 - c0 <= kPrefetchWidest)
@@ -689,6 +688,8 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
             return true;
         }
     }
+    // The span by span path: depth for the general writer.
+    std::fill(std::begin(zs), std::end(zs), z);
     prefetchFirst();
     for (int64_t row = r0; row < r1; ++row) {
         prefetch(row + kPrefetchRows);
