@@ -644,7 +644,6 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
         bool fixed = sampler.FixedSpan(u0, du, 0, n, &head, &tail, &first, &row0, &row1, &fx, &fy);
         bool stepped = !fixed && sampler.SteppedSpan(u0, du, 0, n, &head, &tail, &row0, &row1, &fy);
         if ((fixed || stepped) && head == 0 && tail == n) {
-            auto steppedKernel = over ? k.bilinearSteppedOver : k.bilinearSteppedAdd;
             int32_t width = sampler.High() + 1;
             const PixelStore& rows = p.padded ? *p.padded : *p.texture;
             int32_t offset = p.padded ? 1 : 0;
@@ -661,29 +660,23 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
             auto dstRow = [&](int64_t row) __attribute__((always_inline)) {
                 return reinterpret_cast<uint32_t*>(t.color->Row(static_cast<uint32_t>(row))) + c0;
             };
-            if (fixed) {
-                // Whole-texel steps: the rows go to the kernel in batches
-                // (it asks for the target rows ahead itself).
-                constexpr int kBatch = 64;
-                FilteredRow batch[kBatch];
-                auto kernel = over ? k.bilinearFixedOver : k.bilinearFixedAdd;
-                for (int64_t row = r0; row < r1;) {
-                    int m = 0;
-                    for (; m < kBatch && row < r1; ++m, ++row) {
-                        int32_t tv = texelRow(row);
-                        batch[m] = {dstRow(row), rowAt(tv >> 16) + first, rowAt((tv >> 16) + 1) + first,
-                                    BilinearFraction(tv)};
-                    }
-                    kernel(batch, m, fx, diffuse, n);
+            // The rows go to the kernels in batches (they ask for the target
+            // rows ahead themselves); whole-texel steps read from the
+            // column of the first pixel, other steps from texel 0.
+            constexpr int kBatch = 64;
+            FilteredRow batch[kBatch];
+            int32_t at = fixed ? first : 0;
+            for (int64_t row = r0; row < r1;) {
+                int m = 0;
+                for (; m < kBatch && row < r1; ++m, ++row) {
+                    int32_t tv = texelRow(row);
+                    batch[m] = {dstRow(row), rowAt(tv >> 16) + at, rowAt((tv >> 16) + 1) + at, BilinearFraction(tv)};
                 }
-                return true;
-            }
-            prefetchFirst();
-            for (int64_t row = r0; row < r1; ++row) {
-                prefetch(row + kPrefetchRows);
-                int32_t tv = texelRow(row);
-                steppedKernel(dstRow(row), rowAt(tv >> 16), rowAt((tv >> 16) + 1), u0 - 0x8000, du,
-                              BilinearFraction(tv), diffuse, width, n);
+                if (fixed)
+                    (over ? k.bilinearFixedOver : k.bilinearFixedAdd)(batch, m, fx, diffuse, n);
+                else
+                    (over ? k.bilinearSteppedOver : k.bilinearSteppedAdd)(batch, m, u0 - 0x8000, du, diffuse, width,
+                                                                          n);
             }
             return true;
         }
@@ -731,9 +724,9 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
                 } else if (blends && sampler.SteppedSpan(u, du, v, n, &head, &tail, &row0, &row1, &fy) &&
                            head < tail) {
                     part(0, head);
-                    (over ? k.bilinearSteppedOver : k.bilinearSteppedAdd)(dst + head, row0, row1,
-                                                                          u - 0x8000 + head * du, du, fy, diffuse,
-                                                                          sampler.High() + 1, tail - head);
+                    FilteredRow span{dst + head, row0, row1, fy};
+                    (over ? k.bilinearSteppedOver : k.bilinearSteppedAdd)(&span, 1, u - 0x8000 + head * du, du,
+                                                                          diffuse, sampler.High() + 1, tail - head);
                     part(tail, n - tail);
                 } else {
                     part(0, n);

@@ -45,7 +45,9 @@ static void PlainBilinearStepped(uint32_t* dst, const uint32_t* row0, const uint
     }
 }
 
-static void PlainBilinearFixedOver(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
+// The fused kernels: filter, modulate by colour, blend, pixel by pixel.
+template <uint32_t (*Blend)(uint32_t, uint32_t)>
+static void PlainFixedBlend(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
 {
     for (int r = 0; r < rowCount; ++r) {
         const FilteredRow& row = rows[r];
@@ -53,45 +55,26 @@ static void PlainBilinearFixedOver(const FilteredRow* rows, int rowCount, uint32
             uint32_t s = Bilinear(row.row0[i], row.row0[i + 1], row.row1[i], row.row1[i + 1], fx, row.fy);
             if (color != 0xFFFFFFFF)
                 s = Modulate(s, color);
-            row.dst[i] = BlendSrcOver(row.dst[i], s);
+            row.dst[i] = Blend(row.dst[i], s);
         }
     }
 }
 
-static void PlainBilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
-                                     uint32_t fy, uint32_t color, int32_t, int count)
-{
-    for (int i = 0; i < count; ++i, t += dt) {
-        int32_t x = t >> 16;
-        uint32_t s = Bilinear(row0[x], row0[x + 1], row1[x], row1[x + 1], BilinearFraction(t), fy);
-        if (color != 0xFFFFFFFF)
-            s = Modulate(s, color);
-        dst[i] = BlendSrcOver(dst[i], s);
-    }
-}
-
-static void PlainBilinearFixedAdd(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
+template <uint32_t (*Blend)(uint32_t, uint32_t)>
+static void PlainSteppedBlend(const FilteredRow* rows, int rowCount, int32_t t0, int32_t dt, uint32_t color, int32_t,
+                              int count)
 {
     for (int r = 0; r < rowCount; ++r) {
         const FilteredRow& row = rows[r];
-        for (int i = 0; i < count; ++i) {
-            uint32_t s = Bilinear(row.row0[i], row.row0[i + 1], row.row1[i], row.row1[i + 1], fx, row.fy);
+        int32_t t = t0;
+        for (int i = 0; i < count; ++i, t += dt) {
+            int32_t x = t >> 16;
+            uint32_t s = Bilinear(row.row0[x], row.row0[x + 1], row.row1[x], row.row1[x + 1], BilinearFraction(t),
+                                  row.fy);
             if (color != 0xFFFFFFFF)
                 s = Modulate(s, color);
-            row.dst[i] = BlendAdd(row.dst[i], s);
+            row.dst[i] = Blend(row.dst[i], s);
         }
-    }
-}
-
-static void PlainBilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
-                                    uint32_t fy, uint32_t color, int32_t, int count)
-{
-    for (int i = 0; i < count; ++i, t += dt) {
-        int32_t x = t >> 16;
-        uint32_t s = Bilinear(row0[x], row0[x + 1], row1[x], row1[x + 1], BilinearFraction(t), fy);
-        if (color != 0xFFFFFFFF)
-            s = Modulate(s, color);
-        dst[i] = BlendAdd(dst[i], s);
     }
 }
 
@@ -103,10 +86,10 @@ const SpanKernels& PlainKernels()
                                      PlainModulate,
                                      PlainBilinearFixed,
                                      PlainBilinearStepped,
-                                     PlainBilinearFixedOver,
-                                     PlainBilinearSteppedOver,
-                                     PlainBilinearFixedAdd,
-                                     PlainBilinearSteppedAdd};
+                                     PlainFixedBlend<BlendSrcOver>,
+                                     PlainSteppedBlend<BlendSrcOver>,
+                                     PlainFixedBlend<BlendAdd>,
+                                     PlainSteppedBlend<BlendAdd>};
     return kernels;
 }
 

@@ -63,14 +63,15 @@ struct SpanKernels {
     // pass, over rowCount rows of count pixels at the same fx.
     void (*bilinearFixedOver)(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count);
     // bilinearStepped, modulate by colour, then source-over onto dst, in one
-    // pass; the rows hold width texels.
-    void (*bilinearSteppedOver)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
-                                uint32_t fy, uint32_t color, int32_t width, int count);
+    // pass, over rowCount rows sampled along the same coordinates; the rows
+    // (at texel 0) hold width texels.
+    void (*bilinearSteppedOver)(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color,
+                                int32_t width, int count);
     // bilinearFixedOver with an additive blend (source alpha, one).
     void (*bilinearFixedAdd)(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count);
     // bilinearSteppedOver with an additive blend (source alpha, one).
-    void (*bilinearSteppedAdd)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
-                               uint32_t fy, uint32_t color, int32_t width, int count);
+    void (*bilinearSteppedAdd)(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color,
+                               int32_t width, int count);
 };
 
 const SpanKernels& PlainKernels();

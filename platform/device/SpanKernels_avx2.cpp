@@ -5,6 +5,7 @@
 
 #include "platform/device/PixelMath.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -95,71 +96,85 @@ void ModulateSpan(uint32_t* dst, const uint32_t* src, uint32_t color, int count)
         dst[i] = Modulate(src[i], color);
 }
 
-// The four texels around each of eight stepped samples and each pixel's
-// horizontal fraction fx << 8. Steps of up to two texels read one
-// or two runs of neighbouring texels and permute them; wider steps gather.
+// The four texels around each of eight stepped samples.
 struct SteppedTexels {
-    __m256i a, b, e, d, w;
+    __m256i a, b, e, d;
 };
 
-// The texels around samples at tk, gathered, and their fractions.
-inline SteppedTexels GatherStepped(const uint32_t* row0, const uint32_t* row1, __m256i tk)
+// Where the eight pixels of one group read their texels, the same on every
+// row of a span: steps of up to two texels read one or two runs of
+// neighbouring texels from x0 and permute them (by rel and rel1, the upper
+// run where high and high1 are set); wider steps and the last, partial group
+// gather (rel and rel1 are then texel indices). f0 and f1 hold each pixel's
+// fraction << 8 in its four channel words, as the filter lays pixels out.
+struct StepPlan {
+    __m256i rel, rel1, high, high1, f0, f1;
+    int32_t x0;
+    int kind;
+};
+
+enum : int { kEightTexels, kSixteenTexels, kGathered };
+
+inline StepPlan PlanStep(__m256i tk, int32_t x0, int kind)
 {
     const __m256i one = _mm256_set1_epi32(1), mask = _mm256_set1_epi32(kBilinearOne - 1);
-    SteppedTexels q;
-    __m256i x = _mm256_srai_epi32(tk, 16), x1 = _mm256_add_epi32(x, one);
-    __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask);
-    q.w = _mm256_slli_epi32(fx, 8);
-    const int* r0 = reinterpret_cast<const int*>(row0);
-    const int* r1 = reinterpret_cast<const int*>(row1);
-    q.a = _mm256_i32gather_epi32(r0, x, 4);
-    q.b = _mm256_i32gather_epi32(r0, x1, 4);
-    q.e = _mm256_i32gather_epi32(r1, x, 4);
-    q.d = _mm256_i32gather_epi32(r1, x1, 4);
-    return q;
+    StepPlan plan;
+    plan.x0 = x0;
+    plan.kind = kind;
+    __m256i x = _mm256_srai_epi32(tk, 16);
+    plan.rel = kind == kGathered ? x : _mm256_sub_epi32(x, _mm256_set1_epi32(x0));
+    plan.rel1 = _mm256_add_epi32(plan.rel, one);
+    const __m256i seven = _mm256_set1_epi32(7);
+    plan.high = _mm256_cmpgt_epi32(plan.rel, seven);
+    plan.high1 = _mm256_cmpgt_epi32(plan.rel1, seven);
+    __m256i w = _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask), 8);
+    const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5,
+                                         4, 5, 4, 5, 4, 5);
+    const __m256i high = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9, 8,
+                                          9, 12, 13, 12, 13, 12, 13, 12, 13);
+    plan.f0 = _mm256_shuffle_epi8(w, low);
+    plan.f1 = _mm256_shuffle_epi8(w, high);
+    return plan;
 }
 
-inline SteppedTexels FetchStepped(const uint32_t* row0, const uint32_t* row1, int32_t t0, int32_t dt, __m256i steps,
-                                  int32_t width)
+// The plan of the whole group of samples from t0.
+inline StepPlan PlanGroup(int32_t t0, int32_t dt, __m256i steps, int32_t width)
 {
-    const __m256i one = _mm256_set1_epi32(1), mask = _mm256_set1_epi32(kBilinearOne - 1);
-    SteppedTexels q;
     __m256i tk = _mm256_add_epi32(_mm256_set1_epi32(t0), steps);
-    __m256i x = _mm256_srai_epi32(tk, 16);
-    __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask);
-    q.w = _mm256_slli_epi32(fx, 8);
     int32_t x0 = t0 >> 16, x7 = (t0 + 7 * dt) >> 16;
-    if (dt > 0 && x7 - x0 <= 6 && x0 + 8 <= width) {
-        // Magnified: the eight pixels read from eight neighbouring texels.
-        __m256i rel = _mm256_sub_epi32(x, _mm256_set1_epi32(x0)), rel1 = _mm256_add_epi32(rel, one);
-        __m256i top = Load(row0 + x0), bottom = Load(row1 + x0);
-        q.a = _mm256_permutevar8x32_epi32(top, rel);
-        q.b = _mm256_permutevar8x32_epi32(top, rel1);
-        q.e = _mm256_permutevar8x32_epi32(bottom, rel);
-        q.d = _mm256_permutevar8x32_epi32(bottom, rel1);
-    } else if (dt > 0 && x7 - x0 <= 14 && x0 + 16 <= width) {
-        // Up to two texels a step: sixteen neighbouring texels, a permute of
-        // each half and a blend by index.
-        __m256i rel = _mm256_sub_epi32(x, _mm256_set1_epi32(x0)), rel1 = _mm256_add_epi32(rel, one);
-        __m256i seven = _mm256_set1_epi32(7);
-        __m256i high = _mm256_cmpgt_epi32(rel, seven), high1 = _mm256_cmpgt_epi32(rel1, seven);
-        __m256i t0l = Load(row0 + x0), t0h = Load(row0 + x0 + 8);
-        __m256i t1l = Load(row1 + x0), t1h = Load(row1 + x0 + 8);
+    if (dt > 0 && x7 - x0 <= 6 && x0 + 8 <= width)
+        return PlanStep(tk, x0, kEightTexels);
+    if (dt > 0 && x7 - x0 <= 14 && x0 + 16 <= width)
+        return PlanStep(tk, x0, kSixteenTexels);
+    return PlanStep(tk, x0, kGathered);
+}
+
+inline SteppedTexels FetchPlanned(const StepPlan& plan, const uint32_t* row0, const uint32_t* row1)
+{
+    SteppedTexels q;
+    if (plan.kind == kEightTexels) {
+        __m256i top = Load(row0 + plan.x0), bottom = Load(row1 + plan.x0);
+        q.a = _mm256_permutevar8x32_epi32(top, plan.rel);
+        q.b = _mm256_permutevar8x32_epi32(top, plan.rel1);
+        q.e = _mm256_permutevar8x32_epi32(bottom, plan.rel);
+        q.d = _mm256_permutevar8x32_epi32(bottom, plan.rel1);
+    } else if (plan.kind == kSixteenTexels) {
+        __m256i t0l = Load(row0 + plan.x0), t0h = Load(row0 + plan.x0 + 8);
+        __m256i t1l = Load(row1 + plan.x0), t1h = Load(row1 + plan.x0 + 8);
         auto pick = [](__m256i lo, __m256i hi, __m256i idx, __m256i upper) {
             return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, idx), _mm256_permutevar8x32_epi32(hi, idx), upper);
         };
-        q.a = pick(t0l, t0h, rel, high);
-        q.b = pick(t0l, t0h, rel1, high1);
-        q.e = pick(t1l, t1h, rel, high);
-        q.d = pick(t1l, t1h, rel1, high1);
+        q.a = pick(t0l, t0h, plan.rel, plan.high);
+        q.b = pick(t0l, t0h, plan.rel1, plan.high1);
+        q.e = pick(t1l, t1h, plan.rel, plan.high);
+        q.d = pick(t1l, t1h, plan.rel1, plan.high1);
     } else {
         const int* r0 = reinterpret_cast<const int*>(row0);
         const int* r1 = reinterpret_cast<const int*>(row1);
-        __m256i x1 = _mm256_add_epi32(x, one);
-        q.a = _mm256_i32gather_epi32(r0, x, 4);
-        q.b = _mm256_i32gather_epi32(r0, x1, 4);
-        q.e = _mm256_i32gather_epi32(r1, x, 4);
-        q.d = _mm256_i32gather_epi32(r1, x1, 4);
+        q.a = _mm256_i32gather_epi32(r0, plan.rel, 4);
+        q.b = _mm256_i32gather_epi32(r0, plan.rel1, 4);
+        q.e = _mm256_i32gather_epi32(r1, plan.rel, 4);
+        q.d = _mm256_i32gather_epi32(r1, plan.rel1, 4);
     }
     return q;
 }
@@ -170,7 +185,7 @@ inline SteppedTexels FetchStepped(const uint32_t* row0, const uint32_t* row1, in
 // horizontal pass at each pixel's own fraction and the last rounding by
 // rounding high multiplies, as the constant-fraction filter does.
 template <bool kBytePairs>
-inline void FilterStepped(const SteppedTexels& q, __m256i wyb, __m256i* s0, __m256i* s1)
+inline void FilterStepped(const SteppedTexels& q, const StepPlan& plan, __m256i wyb, __m256i* s0, __m256i* s1)
 {
     __m256i l0, l1, r0, r1;
     if (kBytePairs) {
@@ -185,16 +200,9 @@ inline void FilterStepped(const SteppedTexels& q, __m256i wyb, __m256i* s0, __m2
         r0 = _mm256_slli_epi16(_mm256_unpacklo_epi8(q.b, zero), kBilinearBits);
         r1 = _mm256_slli_epi16(_mm256_unpackhi_epi8(q.b, zero), kBilinearBits);
     }
-    // Each pixel's fraction in its four channel words, as the unpacking
-    // above lays the pixels out.
-    const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5,
-                                         4, 5, 4, 5, 4, 5);
-    const __m256i high = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9, 8,
-                                          9, 12, 13, 12, 13, 12, 13, 12, 13);
-    __m256i f0 = _mm256_shuffle_epi8(q.w, low), f1 = _mm256_shuffle_epi8(q.w, high);
     const __m256i scale = _mm256_set1_epi16(1 << 8);
-    *s0 = _mm256_mulhrs_epi16(_mm256_add_epi16(l0, _mm256_mulhrs_epi16(_mm256_sub_epi16(r0, l0), f0)), scale);
-    *s1 = _mm256_mulhrs_epi16(_mm256_add_epi16(l1, _mm256_mulhrs_epi16(_mm256_sub_epi16(r1, l1), f1)), scale);
+    *s0 = _mm256_mulhrs_epi16(_mm256_add_epi16(l0, _mm256_mulhrs_epi16(_mm256_sub_epi16(r0, l0), plan.f0)), scale);
+    *s1 = _mm256_mulhrs_epi16(_mm256_add_epi16(l1, _mm256_mulhrs_epi16(_mm256_sub_epi16(r1, l1), plan.f1)), scale);
 }
 
 inline __m256i StepsOf(int32_t dt)
@@ -288,7 +296,7 @@ inline void FetchPairs(const uint32_t* p, __m256i* left, __m256i* right)
 // Filtering at a constant fraction, pixel i from texels kStride * i and the
 // one after it, row by row.
 template <Op op, bool kTinted, bool kBytePairs, int kStride>
-void FixedLoop(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
+void FixedLoop(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count, int32_t first)
 {
     // A rounding high multiply by f << 8 is round(x * f / 128).
     FixedWeights w;
@@ -311,7 +319,7 @@ void FixedLoop(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t colo
     ForEachRow(rows, rowCount, count, [&](const FilteredRow& r) __attribute__((always_inline)) {
         // Locals: the vector stores may alias the row record.
         uint32_t* dst = r.dst;
-        const uint32_t *row0 = r.row0, *row1 = r.row1;
+        const uint32_t *row0 = r.row0 + first, *row1 = r.row1 + first;
         w.wy = _mm256_set1_epi16(static_cast<short>(r.fy << 8));
         int i = 0;
         for (; i + 8 <= count; i += 8, dst += 8, row0 += 8 * kStride, row1 += 8 * kStride)
@@ -329,16 +337,17 @@ void FixedLoop(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t colo
     });
 }
 
+// Rows read from the texel first on.
 template <Op op, int kStride = 1>
-void FixedBlend(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
+void FixedBlend(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count, int32_t first = 0)
 {
     bool tinted = color != 0xFFFFFFFF, bytePairs = fx != 0;
     if (tinted)
         (bytePairs ? FixedLoop<op, true, true, kStride> : FixedLoop<op, true, false, kStride>)(rows, rowCount, fx,
-                                                                                            color, count);
+                                                                                            color, count, first);
     else
         (bytePairs ? FixedLoop<op, false, true, kStride> : FixedLoop<op, false, false, kStride>)(rows, rowCount, fx,
-                                                                                              color, count);
+                                                                                              color, count, first);
 }
 
 void BilinearFixed(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, int count)
@@ -357,76 +366,94 @@ void BilinearFixedAdd(const FilteredRow* rows, int rowCount, uint32_t fx, uint32
     FixedBlend<Op::Add>(rows, rowCount, fx, color, count);
 }
 
-template <Op op, bool kTinted, bool kBytePairs>
-void SteppedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                 uint32_t color, int32_t width, int count)
+// Groups planned at a time: the plans of a span stay in the first cache.
+constexpr int kPlannedGroups = 32;
+
+// Filtering along stepped coordinates, row by row: the texel columns and
+// fractions are planned once for all rows, a part of the span at a time.
+template <Op op, bool kTinted>
+void SteppedLoop(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                 int count)
 {
-    const __m256i wyb = _mm256_set1_epi16(static_cast<short>((fy << 8) | (kBilinearOne - fy)));
     const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
     const __m256i steps = StepsOf(dt);
-    auto step = [&](uint32_t* dp, const SteppedTexels& q) {
-        if (op != Op::Copy && AllTransparent(_mm256_or_si256(_mm256_or_si256(q.a, q.b), _mm256_or_si256(q.e, q.d))))
-            return;
-        __m256i s0, s1;
-        FilterStepped<kBytePairs>(q, wyb, &s0, &s1);
-        if (kTinted)
-            Tint(c, &s0, &s1);
-        Finish<op>(dp, s0, s1);
-    };
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-        step(dst + i, FetchStepped(row0, row1, t + i * dt, dt, steps, width));
-    // The last pixels run through the same vector step on a copy, lanes past
-    // the end gathering the last pixel's texels again.
-    if (int rest = count - i; rest > 0) {
-        __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
-        __m256i tk = _mm256_blendv_epi8(_mm256_set1_epi32(t + (count - 1) * dt),
-                                        _mm256_add_epi32(_mm256_set1_epi32(t + i * dt), steps), inside);
-        SteppedTexels q = GatherStepped(row0, row1, tk);
-        uint32_t d[8] = {};
-        std::memcpy(d, dst + i, static_cast<size_t>(rest) * 4);
-        step(d, q);
-        std::memcpy(dst + i, d, static_cast<size_t>(rest) * 4);
+    StepPlan plans[kPlannedGroups + 1];
+    for (int begin = 0; begin < count; begin += 8 * kPlannedGroups) {
+        int n = std::min(count - begin, 8 * kPlannedGroups), groups = n / 8, rest = n - 8 * groups;
+        for (int g = 0; g < groups; ++g)
+            plans[g] = PlanGroup(t + (begin + 8 * g) * dt, dt, steps, width);
+        // The last, partial group gathers, its lanes past the end on the last pixel again.
+        if (rest > 0) {
+            __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+            __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
+            int32_t at = t + (begin + 8 * groups) * dt;
+            __m256i tk = _mm256_blendv_epi8(_mm256_set1_epi32(t + (begin + n - 1) * dt),
+                                            _mm256_add_epi32(_mm256_set1_epi32(at), steps), inside);
+            plans[groups] = PlanStep(tk, 0, kGathered);
+        }
+        auto row = [&]<bool kBytePairs>(const FilteredRow& r) __attribute__((always_inline)) {
+            const __m256i wyb = _mm256_set1_epi16(static_cast<short>((r.fy << 8) | (kBilinearOne - r.fy)));
+            uint32_t* dst = r.dst + begin;
+            const uint32_t *row0 = r.row0, *row1 = r.row1;
+            auto step = [&](uint32_t* dp, const StepPlan& plan) __attribute__((always_inline)) {
+                SteppedTexels q = FetchPlanned(plan, row0, row1);
+                if (op != Op::Copy &&
+                    AllTransparent(_mm256_or_si256(_mm256_or_si256(q.a, q.b), _mm256_or_si256(q.e, q.d))))
+                    return;
+                __m256i s0, s1;
+                FilterStepped<kBytePairs>(q, plan, wyb, &s0, &s1);
+                if (kTinted)
+                    Tint(c, &s0, &s1);
+                Finish<op>(dp, s0, s1);
+            };
+            for (int g = 0; g < groups; ++g)
+                step(dst + 8 * g, plans[g]);
+            if (rest > 0) {
+                uint32_t d[8] = {};
+                std::memcpy(d, dst + 8 * groups, static_cast<size_t>(rest) * 4);
+                step(d, plans[groups]);
+                std::memcpy(dst + 8 * groups, d, static_cast<size_t>(rest) * 4);
+            }
+        };
+        ForEachRow(rows, rowCount, n, [&](const FilteredRow& r) __attribute__((always_inline)) {
+            if (r.fy != 0)
+                row.template operator()<true>(r);
+            else
+                row.template operator()<false>(r);
+        });
     }
 }
 
 template <Op op>
-void SteppedBlend(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                  uint32_t color, int32_t width, int count)
+void SteppedBlend(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                  int count)
 {
     // Halving: two whole texels a step keep the fraction constant.
     if (dt == 0x20000) {
-        int32_t x = t >> 16;
-        FilteredRow row{dst, row0 + x, row1 + x, fy};
-        FixedBlend<op, 2>(&row, 1, BilinearFraction(t), color, count);
+        FixedBlend<op, 2>(rows, rowCount, BilinearFraction(t), color, count, t >> 16);
         return;
     }
-    bool tinted = color != 0xFFFFFFFF, bytePairs = fy != 0;
-    if (tinted)
-        (bytePairs ? SteppedLoop<op, true, true> : SteppedLoop<op, true, false>)(dst, row0, row1, t, dt, fy, color,
-                                                                                width, count);
-    else
-        (bytePairs ? SteppedLoop<op, false, true> : SteppedLoop<op, false, false>)(dst, row0, row1, t, dt, fy, color,
-                                                                                  width, count);
+    (color != 0xFFFFFFFF ? SteppedLoop<op, true> : SteppedLoop<op, false>)(rows, rowCount, t, dt, color, width,
+                                                                          count);
 }
 
 void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
                      int32_t width, int count)
 {
-    SteppedBlend<Op::Copy>(dst, row0, row1, t, dt, fy, 0xFFFFFFFF, width, count);
+    FilteredRow row{dst, row0, row1, fy};
+    SteppedBlend<Op::Copy>(&row, 1, t, dt, 0xFFFFFFFF, width, count);
 }
 
-void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                         uint32_t color, int32_t width, int count)
+void BilinearSteppedOver(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                         int count)
 {
-    SteppedBlend<Op::Over>(dst, row0, row1, t, dt, fy, color, width, count);
+    SteppedBlend<Op::Over>(rows, rowCount, t, dt, color, width, count);
 }
 
-void BilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                        uint32_t color, int32_t width, int count)
+void BilinearSteppedAdd(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                        int count)
 {
-    SteppedBlend<Op::Add>(dst, row0, row1, t, dt, fy, color, width, count);
+    SteppedBlend<Op::Add>(rows, rowCount, t, dt, color, width, count);
 }
 
 } // namespace

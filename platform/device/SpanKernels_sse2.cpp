@@ -212,8 +212,8 @@ void FixedOverRow(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uin
     }
 }
 
-void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                         uint32_t color, [[maybe_unused]] int32_t width, int count)
+void SteppedOverRow(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
+                    uint32_t color, [[maybe_unused]] int32_t width, int count)
 {
     const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(255);
     const __m128i wt = _mm_set1_epi16(static_cast<short>(kBilinearOne - fy));
@@ -298,8 +298,8 @@ void BilinearFixedAdd(const FilteredRow* rows, int rowCount, uint32_t fx, uint32
                [&](const FilteredRow& r) { FixedAddRow(r.dst, r.row0, r.row1, fx, r.fy, color, count); });
 }
 
-void BilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                        uint32_t color, int32_t width, int count)
+void SteppedAddRow(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
+                   uint32_t color, int32_t width, int count)
 {
     constexpr int kPart = 64;
     uint32_t texels[kPart];
@@ -310,6 +310,21 @@ void BilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row
             ModulateSpan(texels, texels, color, n);
         Add(dst + i, texels, n);
     }
+}
+
+void BilinearSteppedOver(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                         int count)
+{
+    ForEachRow(rows, rowCount, count, [&](const FilteredRow& r) {
+        SteppedOverRow(r.dst, r.row0, r.row1, t, dt, r.fy, color, width, count);
+    });
+}
+
+void BilinearSteppedAdd(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                        int count)
+{
+    ForEachRow(rows, rowCount, count,
+               [&](const FilteredRow& r) { SteppedAddRow(r.dst, r.row0, r.row1, t, dt, r.fy, color, width, count); });
 }
 
 } // namespace

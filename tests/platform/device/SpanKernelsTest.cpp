@@ -133,16 +133,59 @@ TEST(SpanKernels, SimdSetsMatchThePlainSetBitForBit)
             plain.bilinearStepped(a.data(), s0, s1, t, dt, fy, width, count);
             simd->bilinearStepped(b.data(), s0, s1, t, dt, fy, width, count);
             ASSERT_EQ(a, b) << "bilinear stepped, count " << count;
+            // The fused stepped kernels over several rows, each with its own
+            // texel rows and vertical weight.
+            using SteppedRows = void (*)(const FilteredRow*, int, int32_t, int32_t, uint32_t, int32_t, int);
+            auto compareStepped = [&](SteppedRows plainKernel, SteppedRows simdKernel, uint32_t tint) {
+                std::vector<uint32_t> ra(kRows * kMax), rb;
+                for (auto& p : ra)
+                    p = rng();
+                rb = ra;
+                auto rows = [&](std::vector<uint32_t>& out) {
+                    std::vector<FilteredRow> list;
+                    for (int r = 0; r < kRows; ++r)
+                        list.push_back({out.data() + r * kMax, r % 2 ? s1 : s0, r % 2 ? s0 : s1, weights[r]});
+                    return list;
+                };
+                plainKernel(rows(ra).data(), kRows, t, dt, tint, width, count);
+                simdKernel(rows(rb).data(), kRows, t, dt, tint, width, count);
+                return ra == rb;
+            };
             for (uint32_t tint : {color, color | 0xFF000000u, 0xFFFFFFFFu}) {
-                a = dst, b = dst;
-                plain.bilinearSteppedOver(a.data(), s0, s1, t, dt, fy, tint, width, count);
-                simd->bilinearSteppedOver(b.data(), s0, s1, t, dt, fy, tint, width, count);
-                ASSERT_EQ(a, b) << "bilinear stepped over, count " << count;
-                a = dst, b = dst;
-                plain.bilinearSteppedAdd(a.data(), s0, s1, t, dt, fy, tint, width, count);
-                simd->bilinearSteppedAdd(b.data(), s0, s1, t, dt, fy, tint, width, count);
-                ASSERT_EQ(a, b) << "bilinear stepped add, count " << count;
+                ASSERT_TRUE(compareStepped(plain.bilinearSteppedOver, simd->bilinearSteppedOver, tint))
+                    << "bilinear stepped over, count " << count << ", step " << std::hex << dt;
+                ASSERT_TRUE(compareStepped(plain.bilinearSteppedAdd, simd->bilinearSteppedAdd, tint))
+                    << "bilinear stepped add, count " << count << ", step " << std::hex << dt;
             }
+        }
+    }
+}
+
+// Spans longer than the vector kernels plan at once, magnified and shrunk.
+TEST(SpanKernels, LongSteppedSpansMatchThePlainSet)
+{
+    auto sets = SimdSets();
+    if (sets.empty())
+        GTEST_SKIP() << "no SIMD set on this processor";
+    std::mt19937 rng(77);
+    constexpr int kCount = 601;
+    std::vector<uint32_t> row0(2 * kCount + 2), row1(row0.size());
+    for (size_t i = 0; i < row0.size(); ++i) {
+        row0[i] = RandomPixel(rng);
+        row1[i] = RandomPixel(rng);
+    }
+    int32_t width = static_cast<int32_t>(row0.size());
+    for (const SpanKernels* simd : sets) {
+        SCOPED_TRACE(simd->name);
+        for (int32_t dt : {0x8000, 0x16A09, 0x1E000}) {
+            std::vector<uint32_t> a(kCount), b;
+            for (auto& p : a)
+                p = rng();
+            b = a;
+            FilteredRow ra{a.data(), row0.data(), row1.data(), 45}, rb{b.data(), row0.data(), row1.data(), 45};
+            PlainKernels().bilinearSteppedOver(&ra, 1, 0x3000, dt, 0xC0FFC080, width, kCount);
+            simd->bilinearSteppedOver(&rb, 1, 0x3000, dt, 0xC0FFC080, width, kCount);
+            EXPECT_EQ(a, b) << std::hex << dt;
         }
     }
 }
