@@ -654,12 +654,16 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
                 const uint8_t* bytes = rows.bytes.data() + static_cast<size_t>(at) * rows.pitch;
                 return reinterpret_cast<const uint32_t*>(bytes) + offset;
             };
-            auto texelRow = [&](int64_t row) __attribute__((always_inline)) {
-                return ToTexelFixed((vT + (static_cast<double>(row) - top) * vPerRow) * texHeight) - 0x8000;
-            };
             auto dstRow = [&](int64_t row) __attribute__((always_inline)) {
                 return reinterpret_cast<uint32_t*>(t.color->Row(static_cast<uint32_t>(row))) + c0;
             };
+            auto texels = [&](int64_t row) __attribute__((always_inline)) {
+                return (vT + (static_cast<double>(row) - top) * vPerRow) * texHeight;
+            };
+            // The texel coordinate runs steadily down the quad: when the first
+            // and the last row need no range check, no row between does.
+            constexpr double kInside = 1 << 14;
+            bool direct = std::abs(texels(r0)) < kInside && std::abs(texels(r1 - 1)) < kInside;
             // The rows go to the kernels in batches (they ask for the target
             // rows ahead themselves); whole-texel steps read from the
             // column of the first pixel, other steps from texel 0.
@@ -669,7 +673,8 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
             for (int64_t row = r0; row < r1;) {
                 int m = 0;
                 for (; m < kBatch && row < r1; ++m, ++row) {
-                    int32_t tv = texelRow(row);
+                    double v = texels(row);
+                    int32_t tv = (direct ? RoundToInt(v * 65536.0) : ToTexelFixed(v)) - 0x8000;
                     batch[m] = {dstRow(row), rowAt(tv >> 16) + at, rowAt((tv >> 16) + 1) + at, BilinearFraction(tv)};
                 }
                 if (fixed)
