@@ -96,17 +96,27 @@ const SpanKernels& PlainKernels()
 #if defined(__x86_64__) || defined(__i386__)
 const SpanKernels& Sse2KernelTable();
 const SpanKernels& Avx2KernelTable();
+const SpanKernels& Avx512KernelTable();
 
 const SpanKernels* Sse2Kernels() { return __builtin_cpu_supports("sse2") ? &Sse2KernelTable() : nullptr; }
 const SpanKernels* Avx2Kernels() { return __builtin_cpu_supports("avx2") ? &Avx2KernelTable() : nullptr; }
+const SpanKernels* Avx512Kernels()
+{
+    bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+                     __builtin_cpu_supports("avx512bw");
+    return supported ? &Avx512KernelTable() : nullptr;
+}
 #else
 const SpanKernels* Sse2Kernels() { return nullptr; }
 const SpanKernels* Avx2Kernels() { return nullptr; }
+const SpanKernels* Avx512Kernels() { return nullptr; }
 #endif
 
 const SpanKernels& BestKernels()
 {
     static const SpanKernels* best = [] {
+        if (const SpanKernels* k = Avx512Kernels())
+            return k;
         if (const SpanKernels* k = Avx2Kernels())
             return k;
         if (const SpanKernels* k = Sse2Kernels())

@@ -78,6 +78,7 @@ const SpanKernels& PlainKernels();
 // Null when the processor lacks the instruction set.
 const SpanKernels* Sse2Kernels();
 const SpanKernels* Avx2Kernels();
+const SpanKernels* Avx512Kernels();
 // The fastest set this processor runs.
 const SpanKernels& BestKernels();
 

@@ -40,6 +40,8 @@ std::vector<const SpanKernels*> SimdSets()
         sets.push_back(k);
     if (const SpanKernels* k = Avx2Kernels())
         sets.push_back(k);
+    if (const SpanKernels* k = Avx512Kernels())
+        sets.push_back(k);
     return sets;
 }
 
@@ -194,5 +196,5 @@ TEST(SpanKernels, BestSetIsOneOfTheKnownSets)
 {
     const SpanKernels& best = BestKernels();
     std::string name = best.name;
-    EXPECT_TRUE(name == "plain" || name == "sse2" || name == "avx2") << name;
+    EXPECT_TRUE(name == "plain" || name == "sse2" || name == "avx2" || name == "avx512") << name;
 }
