@@ -1,6 +1,6 @@
-// AVX-512 span kernels: the fused whole-texel sprite kernels sixteen pixels at
-// a time (the rows' last pixels under a lane mask), the other kernels those
-// of the AVX2 set. The arithmetic is the AVX2 set's, lane for lane, so the
+// AVX-512 span kernels: the fused whole-texel (and halving) sprite kernels
+// sixteen pixels at a time (the rows' last pixels under a lane mask), the
+// other kernels those of the AVX2 set. The arithmetic is the AVX2 set's, lane for lane, so the
 // bytes match the plain set exactly. Built with -mavx512f -mavx512bw (this
 // file only); reached only after the processor has been asked.
 #include "platform/device/SpanKernels.h"
@@ -32,8 +32,31 @@ inline __m512i SpreadAlpha(__m512i px16)
 
 enum class Op { Over, Add };
 
-template <Op op, bool kTinted, bool kBytePairs>
-void FixedLoop(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
+// The texels of sixteen pixels kStride (1 or 2) texels apart from p and each
+// one's right-hand neighbour, for the pixels under mask m (the others 0).
+template <int kStride>
+inline void FetchPairs(const uint32_t* p, __mmask16 m, __m512i* left, __m512i* right)
+{
+    if (kStride == 1) {
+        *left = _mm512_maskz_loadu_epi32(m, p);
+        *right = _mm512_maskz_loadu_epi32(m, p + 1);
+        return;
+    }
+    // Thirty-two neighbouring texels: the even ones and the odd ones.
+    uint32_t texels = static_cast<uint32_t>(m) | (static_cast<uint32_t>(m) << 16);
+    if (m != 0xFFFF) {
+        int n = 2 * __builtin_popcount(m);
+        texels = (1u << n) - 1;
+    }
+    __m512i lo = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(texels), p);
+    __m512i hi = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(texels >> 16), p + 16);
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    *left = _mm512_permutex2var_epi32(lo, even, hi);
+    *right = _mm512_permutex2var_epi32(lo, _mm512_add_epi32(even, _mm512_set1_epi32(1)), hi);
+}
+
+template <Op op, bool kTinted, bool kBytePairs, int kStride>
+void FixedLoop(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count, int32_t first)
 {
     const __m512i zero = _mm512_setzero_si512(), ff = _mm512_set1_epi16(255), scale = _mm512_set1_epi16(1 << 8);
     const __m512i wxb = _mm512_set1_epi16(static_cast<short>((fx << 8) | (kBilinearOne - fx)));
@@ -52,8 +75,9 @@ void FixedLoop(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t colo
     // Sixteen pixels under mask m (the lanes outside it neither read nor written).
     auto step = [&](uint32_t* dp, const uint32_t* r0p, const uint32_t* r1p, __m512i wy, __mmask16 m)
                     __attribute__((always_inline)) {
-        __m512i a = _mm512_maskz_loadu_epi32(m, r0p), b = _mm512_maskz_loadu_epi32(m, r0p + 1);
-        __m512i e = _mm512_maskz_loadu_epi32(m, r1p), d = _mm512_maskz_loadu_epi32(m, r1p + 1);
+        __m512i a, b, e, d;
+        FetchPairs<kStride>(r0p, m, &a, &b);
+        FetchPairs<kStride>(r1p, m, &e, &d);
         // Four transparent neighbours give a transparent texel: nothing to draw.
         if (_mm512_test_epi32_mask(_mm512_or_si512(_mm512_or_si512(a, b), _mm512_or_si512(e, d)), alphaBits) == 0)
             return;
@@ -85,24 +109,27 @@ void FixedLoop(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t colo
     ForEachRow(rows, rowCount, count, [&](const FilteredRow& r) __attribute__((always_inline)) {
         // Locals: the vector stores may alias the row record.
         uint32_t* dst = r.dst;
-        const uint32_t *row0 = r.row0, *row1 = r.row1;
+        const uint32_t *row0 = r.row0 + first, *row1 = r.row1 + first;
         const __m512i wy = _mm512_set1_epi16(static_cast<short>(r.fy << 8));
         int i = 0;
-        for (; i + 16 <= count; i += 16, dst += 16, row0 += 16, row1 += 16)
+        for (; i + 16 <= count; i += 16, dst += 16, row0 += 16 * kStride, row1 += 16 * kStride)
             step(dst, row0, row1, wy, 0xFFFF);
         if (int rest = count - i; rest > 0)
             step(dst, row0, row1, wy, static_cast<__mmask16>((1u << rest) - 1));
     });
 }
 
-template <Op op>
-void FixedBlend(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
+// Rows read from the texel first on.
+template <Op op, int kStride = 1>
+void FixedBlend(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count, int32_t first = 0)
 {
     bool tinted = color != 0xFFFFFFFF, bytePairs = fx != 0;
     if (tinted)
-        (bytePairs ? FixedLoop<op, true, true> : FixedLoop<op, true, false>)(rows, rowCount, fx, color, count);
+        (bytePairs ? FixedLoop<op, true, true, kStride> : FixedLoop<op, true, false, kStride>)(rows, rowCount, fx,
+                                                                                            color, count, first);
     else
-        (bytePairs ? FixedLoop<op, false, true> : FixedLoop<op, false, false>)(rows, rowCount, fx, color, count);
+        (bytePairs ? FixedLoop<op, false, true, kStride> : FixedLoop<op, false, false, kStride>)(rows, rowCount, fx,
+                                                                                              color, count, first);
 }
 
 void BilinearFixedOver(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
@@ -115,6 +142,26 @@ void BilinearFixedAdd(const FilteredRow* rows, int rowCount, uint32_t fx, uint32
     FixedBlend<Op::Add>(rows, rowCount, fx, color, count);
 }
 
+// Halving (two whole texels a step keep the fraction constant) here, other
+// steps by the AVX2 set.
+void BilinearSteppedOver(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                         int count)
+{
+    if (dt == 0x20000)
+        FixedBlend<Op::Over, 2>(rows, rowCount, BilinearFraction(t), color, count, t >> 16);
+    else
+        Avx2KernelTable().bilinearSteppedOver(rows, rowCount, t, dt, color, width, count);
+}
+
+void BilinearSteppedAdd(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                        int count)
+{
+    if (dt == 0x20000)
+        FixedBlend<Op::Add, 2>(rows, rowCount, BilinearFraction(t), color, count, t >> 16);
+    else
+        Avx2KernelTable().bilinearSteppedAdd(rows, rowCount, t, dt, color, width, count);
+}
+
 } // namespace
 
 const SpanKernels& Avx512KernelTable()
@@ -124,6 +171,8 @@ const SpanKernels& Avx512KernelTable()
         k.name = "avx512";
         k.bilinearFixedOver = BilinearFixedOver;
         k.bilinearFixedAdd = BilinearFixedAdd;
+        k.bilinearSteppedOver = BilinearSteppedOver;
+        k.bilinearSteppedAdd = BilinearSteppedAdd;
         return k;
     }();
     return kernels;
