@@ -649,13 +649,18 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
             int32_t offset = p.padded ? 1 : 0;
             int32_t lastRow = static_cast<int32_t>(p.texture->height) - 1;
             bool clampV = p.addressV == kAddressClamp;
+            // Locals: the stores into the batch may alias the stores' records.
+            const uint8_t* texelBytes = rows.bytes.data();
+            size_t texelPitch = static_cast<size_t>(rows.pitch);
+            uint32_t texHeightRows = p.texture->height, addressV = p.addressV;
+            uint8_t* targetBytes = t.color->bytes.data() + c0 * 4;
+            size_t targetPitch = static_cast<size_t>(t.color->pitch);
             auto rowAt = [&](int32_t y) __attribute__((always_inline)) {
-                int32_t at = clampV ? std::clamp(y, 0, lastRow) : Address(y, p.texture->height, p.addressV);
-                const uint8_t* bytes = rows.bytes.data() + static_cast<size_t>(at) * rows.pitch;
-                return reinterpret_cast<const uint32_t*>(bytes) + offset;
+                int32_t at = clampV ? std::clamp(y, 0, lastRow) : Address(y, texHeightRows, addressV);
+                return reinterpret_cast<const uint32_t*>(texelBytes + static_cast<size_t>(at) * texelPitch) + offset;
             };
             auto dstRow = [&](int64_t row) __attribute__((always_inline)) {
-                return reinterpret_cast<uint32_t*>(t.color->Row(static_cast<uint32_t>(row))) + c0;
+                return reinterpret_cast<uint32_t*>(targetBytes + static_cast<size_t>(row) * targetPitch);
             };
             auto texels = [&](int64_t row) __attribute__((always_inline)) {
                 return (vT + (static_cast<double>(row) - top) * vPerRow) * texHeight;
