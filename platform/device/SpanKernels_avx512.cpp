@@ -144,22 +144,16 @@ void BilinearFixedAdd(const FilteredRow* rows, int rowCount, uint32_t fx, uint32
 
 // Halving (two whole texels a step keep the fraction constant) here, other
 // steps by the AVX2 set.
-void BilinearSteppedOver(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
-                         int count)
+template <Op op>
+void SteppedBlend(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                  int count)
 {
-    if (dt == 0x20000)
-        FixedBlend<Op::Over, 2>(rows, rowCount, BilinearFraction(t), color, count, t >> 16);
-    else
-        Avx2KernelTable().bilinearSteppedOver(rows, rowCount, t, dt, color, width, count);
-}
-
-void BilinearSteppedAdd(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
-                        int count)
-{
-    if (dt == 0x20000)
-        FixedBlend<Op::Add, 2>(rows, rowCount, BilinearFraction(t), color, count, t >> 16);
-    else
-        Avx2KernelTable().bilinearSteppedAdd(rows, rowCount, t, dt, color, width, count);
+    if (dt == 0x20000) {
+        FixedBlend<op, 2>(rows, rowCount, BilinearFraction(t), color, count, t >> 16);
+        return;
+    }
+    const SpanKernels& avx2 = Avx2KernelTable();
+    (op == Op::Over ? avx2.bilinearSteppedOver : avx2.bilinearSteppedAdd)(rows, rowCount, t, dt, color, width, count);
 }
 
 } // namespace
@@ -171,8 +165,8 @@ const SpanKernels& Avx512KernelTable()
         k.name = "avx512";
         k.bilinearFixedOver = BilinearFixedOver;
         k.bilinearFixedAdd = BilinearFixedAdd;
-        k.bilinearSteppedOver = BilinearSteppedOver;
-        k.bilinearSteppedAdd = BilinearSteppedAdd;
+        k.bilinearSteppedOver = SteppedBlend<Op::Over>;
+        k.bilinearSteppedAdd = SteppedBlend<Op::Add>;
         return k;
     }();
     return kernels;
