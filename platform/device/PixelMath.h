@@ -30,14 +30,19 @@ static inline uint32_t Modulate(uint32_t a, uint32_t b)
 constexpr int kBilinearBits = 7;
 constexpr uint32_t kBilinearOne = 1u << kBilinearBits;
 
-// One texel from the four around the sample: vertical first, then horizontal.
+// The weighted sum of the four texels is rounded as two rounded halvings by
+// kBilinearOne would round it (half up, then half up again), so that vector
+// code may filter one direction, round to 16 bits and filter the other.
+constexpr uint32_t kBilinearRound = (1u << (2 * kBilinearBits - 1)) + (1u << (kBilinearBits - 1));
+
+// One texel from the four around the sample.
 static inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t fx, uint32_t fy)
 {
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         uint32_t left = Channel(c00, shift) * (kBilinearOne - fy) + Channel(c01, shift) * fy;
         uint32_t right = Channel(c10, shift) * (kBilinearOne - fy) + Channel(c11, shift) * fy;
-        uint32_t v = (left * (kBilinearOne - fx) + right * fx + (1u << (2 * kBilinearBits - 1))) >> (2 * kBilinearBits);
+        uint32_t v = (left * (kBilinearOne - fx) + right * fx + kBilinearRound) >> (2 * kBilinearBits);
         out |= v << shift;
     }
     return out;

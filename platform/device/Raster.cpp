@@ -622,18 +622,15 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
 
     uint32_t texels[kChunk], colors[kChunk];
     uint16_t zs[kChunk];
-    std::fill(std::begin(zs), std::end(zs), z);
-    // Rows of the target are a page apart, where the processor's own
-    // prefetching stops: ask for the rows a few ahead.
-    // Wide spans stream well without help.
-    constexpr int64_t kPrefetchWidest = 128;
+    // Ask for the target rows a few ahead (see kPrefetchRows).
     auto prefetch = [&](int64_t row) __attribute__((always_inline)) {
         if (row < r1 && c1 - c0 <= kPrefetchWidest)
             PrefetchBytes(t.color->Row(static_cast<uint32_t>(row)) + c0 * 4, (c1 - c0) * 4);
     };
-    constexpr int64_t kPrefetchRows = 6;
-    for (int64_t row = r0; row < r0 + kPrefetchRows; ++row)
-        prefetch(row);
+    auto prefetchFirst = [&] {
+        for (int64_t row = r0; row < r0 + kPrefetchRows; ++row)
+            prefetch(row);
+    };
 
     // The usual sprite: one span a row, filtered and blended by one kernel
     // call, every pixel's texels inside the rows. Only the texel row changes
@@ -647,32 +644,56 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
         bool fixed = sampler.FixedSpan(u0, du, 0, n, &head, &tail, &first, &row0, &row1, &fx, &fy);
         bool stepped = !fixed && sampler.SteppedSpan(u0, du, 0, n, &head, &tail, &row0, &row1, &fy);
         if ((fixed || stepped) && head == 0 && tail == n) {
-            auto fixedKernel = over ? k.bilinearFixedOver : k.bilinearFixedAdd;
-            auto steppedKernel = over ? k.bilinearSteppedOver : k.bilinearSteppedAdd;
             int32_t width = sampler.High() + 1;
             const PixelStore& rows = p.padded ? *p.padded : *p.texture;
             int32_t offset = p.padded ? 1 : 0;
             int32_t lastRow = static_cast<int32_t>(p.texture->height) - 1;
             bool clampV = p.addressV == kAddressClamp;
+            // Locals: the stores into the batch may alias the stores' records.
+            const uint8_t* texelBytes = rows.bytes.data();
+            size_t texelPitch = static_cast<size_t>(rows.pitch);
+            uint32_t texHeightRows = p.texture->height, addressV = p.addressV;
+            uint8_t* targetBytes = t.color->bytes.data() + c0 * 4;
+            size_t targetPitch = static_cast<size_t>(t.color->pitch);
             auto rowAt = [&](int32_t y) __attribute__((always_inline)) {
-                int32_t at = clampV ? std::clamp(y, 0, lastRow) : Address(y, p.texture->height, p.addressV);
-                const uint8_t* bytes = rows.bytes.data() + static_cast<size_t>(at) * rows.pitch;
-                return reinterpret_cast<const uint32_t*>(bytes) + offset;
+                int32_t at = clampV ? std::clamp(y, 0, lastRow) : Address(y, texHeightRows, addressV);
+                return reinterpret_cast<const uint32_t*>(texelBytes + static_cast<size_t>(at) * texelPitch) + offset;
             };
-            for (int64_t row = r0; row < r1; ++row) {
-                prefetch(row + kPrefetchRows);
-                int32_t tv = ToTexelFixed((vT + (static_cast<double>(row) - top) * vPerRow) * texHeight) - 0x8000;
-                const uint32_t* k0 = rowAt(tv >> 16);
-                const uint32_t* k1 = rowAt((tv >> 16) + 1);
-                uint32_t* dst = reinterpret_cast<uint32_t*>(t.color->Row(static_cast<uint32_t>(row))) + c0;
+            auto dstRow = [&](int64_t row) __attribute__((always_inline)) {
+                return reinterpret_cast<uint32_t*>(targetBytes + static_cast<size_t>(row) * targetPitch);
+            };
+            auto texels = [&](int64_t row) __attribute__((always_inline)) {
+                return (vT + (static_cast<double>(row) - top) * vPerRow) * texHeight;
+            };
+            // The texel coordinate runs steadily down the quad: when the first
+            // and the last row need no range check, no row between does.
+            constexpr double kInside = 1 << 14;
+            bool direct = std::abs(texels(r0)) < kInside && std::abs(texels(r1 - 1)) < kInside;
+            // The rows go to the kernels in batches (they ask for the target
+            // rows ahead themselves); whole-texel steps read from the
+            // column of the first pixel, other steps from texel 0.
+            constexpr int kBatch = 64;
+            FilteredRow batch[kBatch];
+            int32_t at = fixed ? first : 0;
+            for (int64_t row = r0; row < r1;) {
+                int m = 0;
+                for (; m < kBatch && row < r1; ++m, ++row) {
+                    double v = texels(row);
+                    int32_t tv = (direct ? RoundToInt(v * 65536.0) : ToTexelFixed(v)) - 0x8000;
+                    batch[m] = {dstRow(row), rowAt(tv >> 16) + at, rowAt((tv >> 16) + 1) + at, BilinearFraction(tv)};
+                }
                 if (fixed)
-                    fixedKernel(dst, k0 + first, k1 + first, fx, BilinearFraction(tv), diffuse, n);
+                    (over ? k.bilinearFixedOver : k.bilinearFixedAdd)(batch, m, fx, diffuse, n);
                 else
-                    steppedKernel(dst, k0, k1, u0 - 0x8000, du, BilinearFraction(tv), diffuse, width, n);
+                    (over ? k.bilinearSteppedOver : k.bilinearSteppedAdd)(batch, m, u0 - 0x8000, du, diffuse, width,
+                                                                          n);
             }
             return true;
         }
     }
+    // The span by span path: depth for the general writer.
+    std::fill(std::begin(zs), std::end(zs), z);
+    prefetchFirst();
     for (int64_t row = r0; row < r1; ++row) {
         prefetch(row + kPrefetchRows);
         int32_t v = 0;
@@ -707,16 +728,15 @@ bool DrawRectangle(const Pipeline& p, const Target& t, const ScreenVertex& a, co
                 if (blends && sampler.FixedSpan(u, du, v, n, &head, &tail, &first, &row0, &row1, &fx, &fy) &&
                     head < tail) {
                     part(0, head);
-                    (over ? k.bilinearFixedOver : k.bilinearFixedAdd)(dst + head, row0 + first + head,
-                                                                      row1 + first + head, fx, fy, diffuse,
-                                                                      tail - head);
+                    FilteredRow span{dst + head, row0 + first + head, row1 + first + head, fy};
+                    (over ? k.bilinearFixedOver : k.bilinearFixedAdd)(&span, 1, fx, diffuse, tail - head);
                     part(tail, n - tail);
                 } else if (blends && sampler.SteppedSpan(u, du, v, n, &head, &tail, &row0, &row1, &fy) &&
                            head < tail) {
                     part(0, head);
-                    (over ? k.bilinearSteppedOver : k.bilinearSteppedAdd)(dst + head, row0, row1,
-                                                                          u - 0x8000 + head * du, du, fy, diffuse,
-                                                                          sampler.High() + 1, tail - head);
+                    FilteredRow span{dst + head, row0, row1, fy};
+                    (over ? k.bilinearSteppedOver : k.bilinearSteppedAdd)(&span, 1, u - 0x8000 + head * du, du,
+                                                                          diffuse, sampler.High() + 1, tail - head);
                     part(tail, n - tail);
                 } else {
                     part(0, n);

@@ -6,6 +6,43 @@
 
 namespace platform::raster {
 
+// One row of a filtered rectangle: where it lands, its two texel rows (at
+// the texel of its first pixel) and their vertical weight.
+struct FilteredRow {
+    uint32_t* dst;
+    const uint32_t* row0;
+    const uint32_t* row1;
+    uint32_t fy;
+};
+
+// Target rows lie a page or more apart, where the processor's own
+// prefetching stops: kernels over many rows ask for those a few ahead, when
+// the spans are narrow enough not to stream well by themselves.
+constexpr int kPrefetchRows = 6;
+constexpr int kPrefetchWidest = 128;
+
+[[gnu::always_inline]] static inline void PrefetchSpan(const uint32_t* first, int count)
+{
+    const char* bytes = reinterpret_cast<const char*>(first);
+    for (int offset = 0; offset < count * 4; offset += 64)
+        __builtin_prefetch(bytes + offset, 0, 3);
+}
+
+// Calls row(r) for every row, with the prefetching above.
+template <typename Row>
+[[gnu::always_inline]] static inline void ForEachRow(const FilteredRow* rows, int rowCount, int count, Row row)
+{
+    bool prefetch = rowCount > 1 && count <= kPrefetchWidest;
+    if (prefetch)
+        for (int r = 0; r < kPrefetchRows && r < rowCount; ++r)
+            PrefetchSpan(rows[r].dst, count);
+    for (int r = 0; r < rowCount; ++r) {
+        if (prefetch && r + kPrefetchRows < rowCount)
+            PrefetchSpan(rows[r + kPrefetchRows].dst, count);
+        row(rows[r]);
+    }
+}
+
 struct SpanKernels {
     const char* name;
     // dst[i] = source-over of src[i] onto dst[i].
@@ -22,25 +59,26 @@ struct SpanKernels {
     // which hold width texels.
     void (*bilinearStepped)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
                             uint32_t fy, int32_t width, int count);
-    // bilinearFixed, modulate by colour, then source-over onto dst, in one pass.
-    void (*bilinearFixedOver)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
-                              uint32_t color, int count);
+    // bilinearFixed, modulate by colour, then source-over onto dst, in one
+    // pass, over rowCount rows of count pixels at the same fx.
+    void (*bilinearFixedOver)(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count);
     // bilinearStepped, modulate by colour, then source-over onto dst, in one
-    // pass; the rows hold width texels.
-    void (*bilinearSteppedOver)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
-                                uint32_t fy, uint32_t color, int32_t width, int count);
+    // pass, over rowCount rows sampled along the same coordinates; the rows
+    // (at texel 0) hold width texels.
+    void (*bilinearSteppedOver)(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color,
+                                int32_t width, int count);
     // bilinearFixedOver with an additive blend (source alpha, one).
-    void (*bilinearFixedAdd)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
-                             uint32_t color, int count);
+    void (*bilinearFixedAdd)(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count);
     // bilinearSteppedOver with an additive blend (source alpha, one).
-    void (*bilinearSteppedAdd)(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt,
-                               uint32_t fy, uint32_t color, int32_t width, int count);
+    void (*bilinearSteppedAdd)(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color,
+                               int32_t width, int count);
 };
 
 const SpanKernels& PlainKernels();
 // Null when the processor lacks the instruction set.
 const SpanKernels* Sse2Kernels();
 const SpanKernels* Avx2Kernels();
+const SpanKernels* Avx512Kernels();
 // The fastest set this processor runs.
 const SpanKernels& BestKernels();
 

@@ -5,6 +5,7 @@
 
 #include "platform/device/PixelMath.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -95,121 +96,113 @@ void ModulateSpan(uint32_t* dst, const uint32_t* src, uint32_t color, int count)
         dst[i] = Modulate(src[i], color);
 }
 
-// Vertical pass: per channel top * (128 - fy) + bottom * fy, in 16-bit lanes.
-inline void Vertical(__m256i top, __m256i bottom, __m256i wt, __m256i wb, __m256i* lo, __m256i* hi)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    *lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(top, zero), wt),
-                        _mm256_mullo_epi16(_mm256_unpacklo_epi8(bottom, zero), wb));
-    *hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(top, zero), wt),
-                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(bottom, zero), wb));
-}
-
-// Horizontal pass of one pair of pixels: (left * wl + right * wr + 8192) >> 14 per channel.
-inline __m256i Horizontal(__m256i left, __m256i right, __m256i w0, __m256i w1)
-{
-    const __m256i round = _mm256_set1_epi32(1 << (2 * kBilinearBits - 1));
-    __m256i p0 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(left, right), w0), round), 14);
-    __m256i p1 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(left, right), w1), round), 14);
-    return _mm256_packs_epi32(p0, p1);
-}
-
-void BilinearFixed(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, int count)
-{
-    const __m256i wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
-    const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
-    const __m256i wx = _mm256_set1_epi32(static_cast<int>((fx << 16) | (kBilinearOne - fx)));
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256i a = Load(row0 + i), b = Load(row0 + i + 1), c = Load(row1 + i), d = Load(row1 + i + 1);
-        __m256i l0, l1, r0, r1;
-        Vertical(a, c, wt, wb, &l0, &l1);
-        Vertical(b, d, wt, wb, &r0, &r1);
-        Store(dst + i, _mm256_packus_epi16(Horizontal(l0, r0, wx, wx), Horizontal(l1, r1, wx, wx)));
-    }
-    for (; i < count; ++i)
-        dst[i] = Bilinear(row0[i], row0[i + 1], row1[i], row1[i + 1], fx, fy);
-}
-
-// The four texels around each of eight stepped samples and their horizontal
-// weight pairs (128 - fx, fx) per pixel. Steps of up to two texels read one
-// or two runs of neighbouring texels and permute them; wider steps gather.
+// The four texels around each of eight stepped samples.
 struct SteppedTexels {
-    __m256i a, b, e, d, w;
+    __m256i a, b, e, d;
 };
 
-// The texels around samples at tk, gathered, and their horizontal weight pairs.
-inline SteppedTexels GatherStepped(const uint32_t* row0, const uint32_t* row1, __m256i tk)
+// Where the eight pixels of one group read their texels, the same on every
+// row of a span: steps of up to two texels read one or two runs of
+// neighbouring texels from x0 and permute them (by rel and rel1, the upper
+// run where high and high1 are set); wider steps and the last, partial group
+// gather (rel and rel1 are then texel indices). f0 and f1 hold each pixel's
+// fraction << 8 in its four channel words, as the filter lays pixels out.
+struct StepPlan {
+    __m256i rel, rel1, high, high1, f0, f1;
+    int32_t x0;
+    int kind;
+};
+
+enum : int { kEightTexels, kSixteenTexels, kGathered };
+
+inline StepPlan PlanStep(__m256i tk, int32_t x0, int kind)
 {
     const __m256i one = _mm256_set1_epi32(1), mask = _mm256_set1_epi32(kBilinearOne - 1);
-    SteppedTexels q;
-    __m256i x = _mm256_srai_epi32(tk, 16), x1 = _mm256_add_epi32(x, one);
-    __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask);
-    q.w = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(_mm256_set1_epi32(kBilinearOne), fx));
-    const int* r0 = reinterpret_cast<const int*>(row0);
-    const int* r1 = reinterpret_cast<const int*>(row1);
-    q.a = _mm256_i32gather_epi32(r0, x, 4);
-    q.b = _mm256_i32gather_epi32(r0, x1, 4);
-    q.e = _mm256_i32gather_epi32(r1, x, 4);
-    q.d = _mm256_i32gather_epi32(r1, x1, 4);
-    return q;
+    StepPlan plan;
+    plan.x0 = x0;
+    plan.kind = kind;
+    __m256i x = _mm256_srai_epi32(tk, 16);
+    plan.rel = kind == kGathered ? x : _mm256_sub_epi32(x, _mm256_set1_epi32(x0));
+    plan.rel1 = _mm256_add_epi32(plan.rel, one);
+    const __m256i seven = _mm256_set1_epi32(7);
+    plan.high = _mm256_cmpgt_epi32(plan.rel, seven);
+    plan.high1 = _mm256_cmpgt_epi32(plan.rel1, seven);
+    __m256i w = _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask), 8);
+    const __m256i low = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5,
+                                         4, 5, 4, 5, 4, 5);
+    const __m256i high = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9, 8,
+                                          9, 12, 13, 12, 13, 12, 13, 12, 13);
+    plan.f0 = _mm256_shuffle_epi8(w, low);
+    plan.f1 = _mm256_shuffle_epi8(w, high);
+    return plan;
 }
 
-inline SteppedTexels FetchStepped(const uint32_t* row0, const uint32_t* row1, int32_t t0, int32_t dt, __m256i steps,
-                                  int32_t width)
+// The plan of the whole group of samples from t0.
+inline StepPlan PlanGroup(int32_t t0, int32_t dt, __m256i steps, int32_t width)
 {
-    const __m256i one = _mm256_set1_epi32(1), mask = _mm256_set1_epi32(kBilinearOne - 1);
-    SteppedTexels q;
     __m256i tk = _mm256_add_epi32(_mm256_set1_epi32(t0), steps);
-    __m256i x = _mm256_srai_epi32(tk, 16);
-    __m256i fx = _mm256_and_si256(_mm256_srli_epi32(tk, 16 - kBilinearBits), mask);
-    q.w = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(_mm256_set1_epi32(kBilinearOne), fx));
     int32_t x0 = t0 >> 16, x7 = (t0 + 7 * dt) >> 16;
-    if (dt > 0 && x7 - x0 <= 6 && x0 + 8 <= width) {
-        // Magnified: the eight pixels read from eight neighbouring texels.
-        __m256i rel = _mm256_sub_epi32(x, _mm256_set1_epi32(x0)), rel1 = _mm256_add_epi32(rel, one);
-        __m256i top = Load(row0 + x0), bottom = Load(row1 + x0);
-        q.a = _mm256_permutevar8x32_epi32(top, rel);
-        q.b = _mm256_permutevar8x32_epi32(top, rel1);
-        q.e = _mm256_permutevar8x32_epi32(bottom, rel);
-        q.d = _mm256_permutevar8x32_epi32(bottom, rel1);
-    } else if (dt > 0 && x7 - x0 <= 14 && x0 + 16 <= width) {
-        // Up to two texels a step: sixteen neighbouring texels, a permute of
-        // each half and a blend by index.
-        __m256i rel = _mm256_sub_epi32(x, _mm256_set1_epi32(x0)), rel1 = _mm256_add_epi32(rel, one);
-        __m256i seven = _mm256_set1_epi32(7);
-        __m256i high = _mm256_cmpgt_epi32(rel, seven), high1 = _mm256_cmpgt_epi32(rel1, seven);
-        __m256i t0l = Load(row0 + x0), t0h = Load(row0 + x0 + 8);
-        __m256i t1l = Load(row1 + x0), t1h = Load(row1 + x0 + 8);
+    if (dt > 0 && x7 - x0 <= 6 && x0 + 8 <= width)
+        return PlanStep(tk, x0, kEightTexels);
+    if (dt > 0 && x7 - x0 <= 14 && x0 + 16 <= width)
+        return PlanStep(tk, x0, kSixteenTexels);
+    return PlanStep(tk, x0, kGathered);
+}
+
+inline SteppedTexels FetchPlanned(const StepPlan& plan, const uint32_t* row0, const uint32_t* row1)
+{
+    SteppedTexels q;
+    if (plan.kind == kEightTexels) {
+        __m256i top = Load(row0 + plan.x0), bottom = Load(row1 + plan.x0);
+        q.a = _mm256_permutevar8x32_epi32(top, plan.rel);
+        q.b = _mm256_permutevar8x32_epi32(top, plan.rel1);
+        q.e = _mm256_permutevar8x32_epi32(bottom, plan.rel);
+        q.d = _mm256_permutevar8x32_epi32(bottom, plan.rel1);
+    } else if (plan.kind == kSixteenTexels) {
+        __m256i t0l = Load(row0 + plan.x0), t0h = Load(row0 + plan.x0 + 8);
+        __m256i t1l = Load(row1 + plan.x0), t1h = Load(row1 + plan.x0 + 8);
         auto pick = [](__m256i lo, __m256i hi, __m256i idx, __m256i upper) {
             return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, idx), _mm256_permutevar8x32_epi32(hi, idx), upper);
         };
-        q.a = pick(t0l, t0h, rel, high);
-        q.b = pick(t0l, t0h, rel1, high1);
-        q.e = pick(t1l, t1h, rel, high);
-        q.d = pick(t1l, t1h, rel1, high1);
+        q.a = pick(t0l, t0h, plan.rel, plan.high);
+        q.b = pick(t0l, t0h, plan.rel1, plan.high1);
+        q.e = pick(t1l, t1h, plan.rel, plan.high);
+        q.d = pick(t1l, t1h, plan.rel1, plan.high1);
     } else {
         const int* r0 = reinterpret_cast<const int*>(row0);
         const int* r1 = reinterpret_cast<const int*>(row1);
-        __m256i x1 = _mm256_add_epi32(x, one);
-        q.a = _mm256_i32gather_epi32(r0, x, 4);
-        q.b = _mm256_i32gather_epi32(r0, x1, 4);
-        q.e = _mm256_i32gather_epi32(r1, x, 4);
-        q.d = _mm256_i32gather_epi32(r1, x1, 4);
+        q.a = _mm256_i32gather_epi32(r0, plan.rel, 4);
+        q.b = _mm256_i32gather_epi32(r0, plan.rel1, 4);
+        q.e = _mm256_i32gather_epi32(r1, plan.rel, 4);
+        q.d = _mm256_i32gather_epi32(r1, plan.rel1, 4);
     }
     return q;
 }
 
-// Filters stepped texels: the eight results as the low and high 16-bit halves.
-inline void FilterStepped(const SteppedTexels& q, __m256i wt, __m256i wb, __m256i* s0, __m256i* s1)
+// Filters stepped texels, the eight results as the low and high 16-bit
+// halves: the vertical pass first, exact in 16 bits (on bytes, when fy leaves
+// both weights in signed bytes; a whole-texel fy only scales), then the
+// horizontal pass at each pixel's own fraction and the last rounding by
+// rounding high multiplies, as the constant-fraction filter does.
+template <bool kBytePairs>
+inline void FilterStepped(const SteppedTexels& q, const StepPlan& plan, __m256i wyb, __m256i* s0, __m256i* s1)
 {
     __m256i l0, l1, r0, r1;
-    Vertical(q.a, q.e, wt, wb, &l0, &l1);
-    Vertical(q.b, q.d, wt, wb, &r0, &r1);
-    __m256i w0 = _mm256_shuffle_epi32(q.w, _MM_SHUFFLE(0, 0, 0, 0)), w1 = _mm256_shuffle_epi32(q.w, _MM_SHUFFLE(1, 1, 1, 1));
-    __m256i w2 = _mm256_shuffle_epi32(q.w, _MM_SHUFFLE(2, 2, 2, 2)), w3 = _mm256_shuffle_epi32(q.w, _MM_SHUFFLE(3, 3, 3, 3));
-    *s0 = Horizontal(l0, r0, w0, w1);
-    *s1 = Horizontal(l1, r1, w2, w3);
+    if (kBytePairs) {
+        l0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(q.a, q.e), wyb);
+        l1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(q.a, q.e), wyb);
+        r0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(q.b, q.d), wyb);
+        r1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(q.b, q.d), wyb);
+    } else {
+        const __m256i zero = _mm256_setzero_si256();
+        l0 = _mm256_slli_epi16(_mm256_unpacklo_epi8(q.a, zero), kBilinearBits);
+        l1 = _mm256_slli_epi16(_mm256_unpackhi_epi8(q.a, zero), kBilinearBits);
+        r0 = _mm256_slli_epi16(_mm256_unpacklo_epi8(q.b, zero), kBilinearBits);
+        r1 = _mm256_slli_epi16(_mm256_unpackhi_epi8(q.b, zero), kBilinearBits);
+    }
+    const __m256i scale = _mm256_set1_epi16(1 << 8);
+    *s0 = _mm256_mulhrs_epi16(_mm256_add_epi16(l0, _mm256_mulhrs_epi16(_mm256_sub_epi16(r0, l0), plan.f0)), scale);
+    *s1 = _mm256_mulhrs_epi16(_mm256_add_epi16(l1, _mm256_mulhrs_epi16(_mm256_sub_epi16(r1, l1), plan.f1)), scale);
 }
 
 inline __m256i StepsOf(int32_t dt)
@@ -217,41 +210,24 @@ inline __m256i StepsOf(int32_t dt)
     return _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(dt));
 }
 
-void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                     int32_t width, int count)
-{
-    const __m256i wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
-    const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
-    const __m256i steps = StepsOf(dt);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256i s0, s1;
-        FilterStepped(FetchStepped(row0, row1, t + i * dt, dt, steps, width), wt, wb, &s0, &s1);
-        Store(dst + i, _mm256_packus_epi16(s0, s1));
-    }
-    for (; i < count; ++i) {
-        int32_t tk = t + i * dt;
-        int32_t x = tk >> 16;
-        dst[i] = Bilinear(row0[x], row0[x + 1], row1[x], row1[x + 1], BilinearFraction(tk), fy);
-    }
-}
-
-enum class Op { Over, Add };
+// Copy: the filtered texels replace the target's.
+enum class Op { Over, Add, Copy };
 
 // Writes eight filtered (and tinted) pixels, held as 16-bit halves, onto dp.
-// opaque: every one of them has alpha 255.
+// Opaque texels are blended too: telling them apart costs more than the
+// blend, in tests and mispredicted branches, on sprites' soft edges.
 template <Op op>
-inline void Finish(uint32_t* dp, __m256i s0, __m256i s1, bool opaque)
+inline void Finish(uint32_t* dp, __m256i s0, __m256i s1)
 {
     const __m256i zero = _mm256_setzero_si256(), ff = _mm256_set1_epi16(255);
+    if (op == Op::Copy) {
+        Store(dp, _mm256_packus_epi16(s0, s1));
+        return;
+    }
     if (op == Op::Add) {
         __m256i m0 = Div255(_mm256_mullo_epi16(s0, SpreadAlpha(s0)));
         __m256i m1 = Div255(_mm256_mullo_epi16(s1, SpreadAlpha(s1)));
         Store(dp, _mm256_adds_epu8(Load(dp), _mm256_packus_epi16(m0, m1)));
-        return;
-    }
-    if (opaque) {
-        Store(dp, _mm256_packus_epi16(s0, s1));
         return;
     }
     __m256i dv = Load(dp);
@@ -270,36 +246,34 @@ inline void Tint(__m256i c, __m256i* s0, __m256i* s1)
 }
 
 struct FixedWeights {
-    __m256i wt, wb, wx, wxb, wy, round;
+    __m256i wxb, wy, scale;
 };
 
-// Filtering at a constant fraction. With a right-hand weight the two
-// horizontal weights fit signed bytes, so that pass runs on bytes first
-// (the sum is the same either way).
+// Filtering at a constant fraction: the horizontal pass first, exact in 16
+// bits (on bytes, when the right-hand weight makes both weights fit signed
+// bytes; a whole-texel fraction only scales), then the vertical pass and the
+// last rounding by rounding high multiplies:
+// v = top + round((bottom - top) * fy / 128), out = round(v / 128).
 template <bool kBytePairs>
 inline void FilterFixed(const FixedWeights& w, __m256i a, __m256i b, __m256i e, __m256i d, __m256i* s0, __m256i* s1)
 {
+    __m256i h0, h1, g0, g1;
     if (kBytePairs) {
-        auto vertical = [&](__m256i top, __m256i bottom) {
-            __m256i p0 = _mm256_madd_epi16(_mm256_unpacklo_epi16(top, bottom), w.wy);
-            __m256i p1 = _mm256_madd_epi16(_mm256_unpackhi_epi16(top, bottom), w.wy);
-            p0 = _mm256_srai_epi32(_mm256_add_epi32(p0, w.round), 2 * kBilinearBits);
-            p1 = _mm256_srai_epi32(_mm256_add_epi32(p1, w.round), 2 * kBilinearBits);
-            return _mm256_packs_epi32(p0, p1);
-        };
-        __m256i h0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), w.wxb);
-        __m256i h1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), w.wxb);
-        __m256i g0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(e, d), w.wxb);
-        __m256i g1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(e, d), w.wxb);
-        *s0 = vertical(h0, g0);
-        *s1 = vertical(h1, g1);
+        h0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), w.wxb);
+        h1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), w.wxb);
+        g0 = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(e, d), w.wxb);
+        g1 = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(e, d), w.wxb);
     } else {
-        __m256i l0, l1, r0, r1;
-        Vertical(a, e, w.wt, w.wb, &l0, &l1);
-        Vertical(b, d, w.wt, w.wb, &r0, &r1);
-        *s0 = Horizontal(l0, r0, w.wx, w.wx);
-        *s1 = Horizontal(l1, r1, w.wx, w.wx);
+        const __m256i zero = _mm256_setzero_si256();
+        h0 = _mm256_slli_epi16(_mm256_unpacklo_epi8(a, zero), kBilinearBits);
+        h1 = _mm256_slli_epi16(_mm256_unpackhi_epi8(a, zero), kBilinearBits);
+        g0 = _mm256_slli_epi16(_mm256_unpacklo_epi8(e, zero), kBilinearBits);
+        g1 = _mm256_slli_epi16(_mm256_unpackhi_epi8(e, zero), kBilinearBits);
     }
+    __m256i v0 = _mm256_add_epi16(h0, _mm256_mulhrs_epi16(_mm256_sub_epi16(g0, h0), w.wy));
+    __m256i v1 = _mm256_add_epi16(h1, _mm256_mulhrs_epi16(_mm256_sub_epi16(g1, h1), w.wy));
+    *s0 = _mm256_mulhrs_epi16(v0, w.scale);
+    *s1 = _mm256_mulhrs_epi16(v1, w.scale);
 }
 
 // Texels kStride apart from p (1 or 2) and each one's right-hand neighbour.
@@ -319,138 +293,167 @@ inline void FetchPairs(const uint32_t* p, __m256i* left, __m256i* right)
                                       _MM_SHUFFLE(3, 1, 2, 0));
 }
 
-// Filtering at a constant fraction, pixel i from texels kStride * i and the one after it.
+// Filtering at a constant fraction, pixel i from texels kStride * i and the
+// one after it, row by row.
 template <Op op, bool kTinted, bool kBytePairs, int kStride>
-void FixedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, uint32_t color,
-               int count)
+void FixedLoop(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count, int32_t first)
 {
+    // A rounding high multiply by f << 8 is round(x * f / 128).
     FixedWeights w;
-    w.wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
-    w.wb = _mm256_set1_epi16(static_cast<short>(fy));
-    w.wx = _mm256_set1_epi32(static_cast<int>((fx << 16) | (kBilinearOne - fx)));
     w.wxb = _mm256_set1_epi16(static_cast<short>((fx << 8) | (kBilinearOne - fx)));
-    w.wy = _mm256_set1_epi32(static_cast<int>((fy << 16) | (kBilinearOne - fy)));
-    w.round = _mm256_set1_epi32(1 << (2 * kBilinearBits - 1));
+    w.scale = _mm256_set1_epi16(1 << 8);
     const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
-    const bool opaqueTint = (color >> 24) == 255;
-    auto step = [&](uint32_t* dp, const uint32_t* r0p, const uint32_t* r1p) {
+    auto step = [&](uint32_t* dp, const uint32_t* r0p, const uint32_t* r1p) __attribute__((always_inline)) {
         __m256i a, b, e, d;
         FetchPairs<kStride>(r0p, &a, &b);
         FetchPairs<kStride>(r1p, &e, &d);
         // Four transparent neighbours give a transparent texel: nothing to draw.
-        if (AllTransparent(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(e, d))))
+        if (op != Op::Copy && AllTransparent(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(e, d))))
             return;
         __m256i s0, s1;
         FilterFixed<kBytePairs>(w, a, b, e, d, &s0, &s1);
         if (kTinted)
             Tint(c, &s0, &s1);
-        // Four opaque neighbours and an opaque tint: the texel is opaque.
-        bool opaque = op == Op::Over && opaqueTint &&
-                      AllOpaque(_mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(e, d)));
-        Finish<op>(dp, s0, s1, opaque);
+        Finish<op>(dp, s0, s1);
     };
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-        step(dst + i, row0 + kStride * i, row1 + kStride * i);
-    // The last pixels run through the same vector step on padded copies.
-    if (int rest = count - i; rest > 0) {
-        uint32_t d[8] = {}, t0[8 * kStride + 1] = {}, t1[8 * kStride + 1] = {};
-        size_t texels = static_cast<size_t>((rest - 1) * kStride + 2);
-        std::memcpy(d, dst + i, static_cast<size_t>(rest) * 4);
-        std::memcpy(t0, row0 + kStride * i, texels * 4);
-        std::memcpy(t1, row1 + kStride * i, texels * 4);
-        step(d, t0, t1);
-        std::memcpy(dst + i, d, static_cast<size_t>(rest) * 4);
-    }
+    ForEachRow(rows, rowCount, count, [&](const FilteredRow& r) __attribute__((always_inline)) {
+        // Locals: the vector stores may alias the row record.
+        uint32_t* dst = r.dst;
+        const uint32_t *row0 = r.row0 + first, *row1 = r.row1 + first;
+        w.wy = _mm256_set1_epi16(static_cast<short>(r.fy << 8));
+        int i = 0;
+        for (; i + 8 <= count; i += 8, dst += 8, row0 += 8 * kStride, row1 += 8 * kStride)
+            step(dst, row0, row1);
+        // The last pixels run through the same vector step on padded copies.
+        if (int rest = count - i; rest > 0) {
+            uint32_t d[8] = {}, t0[8 * kStride + 1] = {}, t1[8 * kStride + 1] = {};
+            size_t texels = static_cast<size_t>((rest - 1) * kStride + 2);
+            std::memcpy(d, dst, static_cast<size_t>(rest) * 4);
+            std::memcpy(t0, row0, texels * 4);
+            std::memcpy(t1, row1, texels * 4);
+            step(d, t0, t1);
+            std::memcpy(dst, d, static_cast<size_t>(rest) * 4);
+        }
+    });
 }
 
+// Rows read from the texel first on.
 template <Op op, int kStride = 1>
-void FixedBlend(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, uint32_t color,
-                int count)
+void FixedBlend(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count, int32_t first = 0)
 {
     bool tinted = color != 0xFFFFFFFF, bytePairs = fx != 0;
     if (tinted)
-        (bytePairs ? FixedLoop<op, true, true, kStride> : FixedLoop<op, true, false, kStride>)(dst, row0, row1, fx, fy,
-                                                                                            color, count);
+        (bytePairs ? FixedLoop<op, true, true, kStride> : FixedLoop<op, true, false, kStride>)(rows, rowCount, fx,
+                                                                                            color, count, first);
     else
-        (bytePairs ? FixedLoop<op, false, true, kStride> : FixedLoop<op, false, false, kStride>)(dst, row0, row1, fx,
-                                                                                              fy, color, count);
+        (bytePairs ? FixedLoop<op, false, true, kStride> : FixedLoop<op, false, false, kStride>)(rows, rowCount, fx,
+                                                                                              color, count, first);
 }
 
-void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
-                       uint32_t color, int count)
+void BilinearFixed(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy, int count)
 {
-    FixedBlend<Op::Over>(dst, row0, row1, fx, fy, color, count);
+    FilteredRow row{dst, row0, row1, fy};
+    FixedBlend<Op::Copy>(&row, 1, fx, 0xFFFFFFFF, count);
 }
 
-void BilinearFixedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
-                      uint32_t color, int count)
+void BilinearFixedOver(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
 {
-    FixedBlend<Op::Add>(dst, row0, row1, fx, fy, color, count);
+    FixedBlend<Op::Over>(rows, rowCount, fx, color, count);
 }
 
+void BilinearFixedAdd(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
+{
+    FixedBlend<Op::Add>(rows, rowCount, fx, color, count);
+}
+
+// Groups planned at a time: the plans of a span stay in the first cache.
+constexpr int kPlannedGroups = 32;
+
+// Filtering along stepped coordinates, row by row: the texel columns and
+// fractions are planned once for all rows, a part of the span at a time.
 template <Op op, bool kTinted>
-void SteppedLoop(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                 uint32_t color, int32_t width, int count)
+void SteppedLoop(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                 int count)
 {
-    const __m256i wt = _mm256_set1_epi16(static_cast<short>(kBilinearOne - fy));
-    const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
     const __m256i c = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(color)), _mm256_setzero_si256());
-    const bool opaqueTint = (color >> 24) == 255;
     const __m256i steps = StepsOf(dt);
-    auto step = [&](uint32_t* dp, const SteppedTexels& q) {
-        if (AllTransparent(_mm256_or_si256(_mm256_or_si256(q.a, q.b), _mm256_or_si256(q.e, q.d))))
-            return;
-        __m256i s0, s1;
-        FilterStepped(q, wt, wb, &s0, &s1);
-        if (kTinted)
-            Tint(c, &s0, &s1);
-        bool opaque = op == Op::Over && opaqueTint &&
-                      AllOpaque(_mm256_and_si256(_mm256_and_si256(q.a, q.b), _mm256_and_si256(q.e, q.d)));
-        Finish<op>(dp, s0, s1, opaque);
-    };
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-        step(dst + i, FetchStepped(row0, row1, t + i * dt, dt, steps, width));
-    // The last pixels run through the same vector step on a copy, lanes past
-    // the end gathering the last pixel's texels again.
-    if (int rest = count - i; rest > 0) {
-        __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
-        __m256i tk = _mm256_blendv_epi8(_mm256_set1_epi32(t + (count - 1) * dt),
-                                        _mm256_add_epi32(_mm256_set1_epi32(t + i * dt), steps), inside);
-        SteppedTexels q = GatherStepped(row0, row1, tk);
-        uint32_t d[8] = {};
-        std::memcpy(d, dst + i, static_cast<size_t>(rest) * 4);
-        step(d, q);
-        std::memcpy(dst + i, d, static_cast<size_t>(rest) * 4);
+    StepPlan plans[kPlannedGroups + 1];
+    for (int begin = 0; begin < count; begin += 8 * kPlannedGroups) {
+        int n = std::min(count - begin, 8 * kPlannedGroups), groups = n / 8, rest = n - 8 * groups;
+        for (int g = 0; g < groups; ++g)
+            plans[g] = PlanGroup(t + (begin + 8 * g) * dt, dt, steps, width);
+        // The last, partial group gathers, its lanes past the end on the last pixel again.
+        if (rest > 0) {
+            __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+            __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), lane);
+            int32_t at = t + (begin + 8 * groups) * dt;
+            __m256i tk = _mm256_blendv_epi8(_mm256_set1_epi32(t + (begin + n - 1) * dt),
+                                            _mm256_add_epi32(_mm256_set1_epi32(at), steps), inside);
+            plans[groups] = PlanStep(tk, 0, kGathered);
+        }
+        auto row = [&]<bool kBytePairs>(const FilteredRow& r) __attribute__((always_inline)) {
+            const __m256i wyb = _mm256_set1_epi16(static_cast<short>((r.fy << 8) | (kBilinearOne - r.fy)));
+            uint32_t* dst = r.dst + begin;
+            const uint32_t *row0 = r.row0, *row1 = r.row1;
+            auto step = [&](uint32_t* dp, const StepPlan& plan) __attribute__((always_inline)) {
+                SteppedTexels q = FetchPlanned(plan, row0, row1);
+                if (op != Op::Copy &&
+                    AllTransparent(_mm256_or_si256(_mm256_or_si256(q.a, q.b), _mm256_or_si256(q.e, q.d))))
+                    return;
+                __m256i s0, s1;
+                FilterStepped<kBytePairs>(q, plan, wyb, &s0, &s1);
+                if (kTinted)
+                    Tint(c, &s0, &s1);
+                Finish<op>(dp, s0, s1);
+            };
+            for (int g = 0; g < groups; ++g)
+                step(dst + 8 * g, plans[g]);
+            if (rest > 0) {
+                uint32_t d[8] = {};
+                std::memcpy(d, dst + 8 * groups, static_cast<size_t>(rest) * 4);
+                step(d, plans[groups]);
+                std::memcpy(dst + 8 * groups, d, static_cast<size_t>(rest) * 4);
+            }
+        };
+        ForEachRow(rows, rowCount, n, [&](const FilteredRow& r) __attribute__((always_inline)) {
+            if (r.fy != 0)
+                row.template operator()<true>(r);
+            else
+                row.template operator()<false>(r);
+        });
     }
 }
 
 template <Op op>
-void SteppedBlend(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                  uint32_t color, int32_t width, int count)
+void SteppedBlend(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                  int count)
 {
     // Halving: two whole texels a step keep the fraction constant.
     if (dt == 0x20000) {
-        int32_t x = t >> 16;
-        FixedBlend<op, 2>(dst, row0 + x, row1 + x, BilinearFraction(t), fy, color, count);
+        FixedBlend<op, 2>(rows, rowCount, BilinearFraction(t), color, count, t >> 16);
         return;
     }
-    (color != 0xFFFFFFFF ? SteppedLoop<op, true> : SteppedLoop<op, false>)(dst, row0, row1, t, dt, fy, color, width,
+    (color != 0xFFFFFFFF ? SteppedLoop<op, true> : SteppedLoop<op, false>)(rows, rowCount, t, dt, color, width,
                                                                           count);
 }
 
-void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                         uint32_t color, int32_t width, int count)
+void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
+                     int32_t width, int count)
 {
-    SteppedBlend<Op::Over>(dst, row0, row1, t, dt, fy, color, width, count);
+    FilteredRow row{dst, row0, row1, fy};
+    SteppedBlend<Op::Copy>(&row, 1, t, dt, 0xFFFFFFFF, width, count);
 }
 
-void BilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                        uint32_t color, int32_t width, int count)
+void BilinearSteppedOver(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                         int count)
 {
-    SteppedBlend<Op::Add>(dst, row0, row1, t, dt, fy, color, width, count);
+    SteppedBlend<Op::Over>(rows, rowCount, t, dt, color, width, count);
+}
+
+void BilinearSteppedAdd(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                        int count)
+{
+    SteppedBlend<Op::Add>(rows, rowCount, t, dt, color, width, count);
 }
 
 } // namespace

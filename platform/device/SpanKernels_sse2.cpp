@@ -101,10 +101,10 @@ inline void Vertical(__m128i top, __m128i bottom, __m128i wt, __m128i wb, __m128
                         _mm_mullo_epi16(_mm_unpackhi_epi8(bottom, zero), wb));
 }
 
-// Horizontal pass of one pair of pixels: (left * wl + right * wr + 8192) >> 14 per channel.
+// Horizontal pass of one pair of pixels: (left * wl + right * wr + kBilinearRound) >> 14 per channel.
 inline __m128i Horizontal(__m128i left, __m128i right, __m128i w0, __m128i w1)
 {
-    const __m128i round = _mm_set1_epi32(1 << (2 * kBilinearBits - 1));
+    const __m128i round = _mm_set1_epi32(kBilinearRound);
     __m128i p0 = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(left, right), w0), round), 14);
     __m128i p1 = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(left, right), w1), round), 14);
     return _mm_packs_epi32(p0, p1);
@@ -161,8 +161,8 @@ void BilinearStepped(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, 
 }
 
 
-void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
-                       uint32_t color, int count)
+void FixedOverRow(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                  uint32_t color, int count)
 {
     const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(255);
     const __m128i wt = _mm_set1_epi16(static_cast<short>(kBilinearOne - fy));
@@ -212,8 +212,8 @@ void BilinearFixedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1
     }
 }
 
-void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                         uint32_t color, [[maybe_unused]] int32_t width, int count)
+void SteppedOverRow(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
+                    uint32_t color, [[maybe_unused]] int32_t width, int count)
 {
     const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(255);
     const __m128i wt = _mm_set1_epi16(static_cast<short>(kBilinearOne - fy));
@@ -272,8 +272,8 @@ void BilinearSteppedOver(uint32_t* dst, const uint32_t* row0, const uint32_t* ro
 
 // The additive kernels in passes over a small buffer: each pass gives the
 // plain bytes, so the whole does.
-void BilinearFixedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
-                      uint32_t color, int count)
+void FixedAddRow(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, uint32_t fx, uint32_t fy,
+                 uint32_t color, int count)
 {
     constexpr int kPart = 64;
     uint32_t texels[kPart];
@@ -286,8 +286,20 @@ void BilinearFixedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1,
     }
 }
 
-void BilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
-                        uint32_t color, int32_t width, int count)
+void BilinearFixedOver(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
+{
+    ForEachRow(rows, rowCount, count,
+               [&](const FilteredRow& r) { FixedOverRow(r.dst, r.row0, r.row1, fx, r.fy, color, count); });
+}
+
+void BilinearFixedAdd(const FilteredRow* rows, int rowCount, uint32_t fx, uint32_t color, int count)
+{
+    ForEachRow(rows, rowCount, count,
+               [&](const FilteredRow& r) { FixedAddRow(r.dst, r.row0, r.row1, fx, r.fy, color, count); });
+}
+
+void SteppedAddRow(uint32_t* dst, const uint32_t* row0, const uint32_t* row1, int32_t t, int32_t dt, uint32_t fy,
+                   uint32_t color, int32_t width, int count)
 {
     constexpr int kPart = 64;
     uint32_t texels[kPart];
@@ -298,6 +310,21 @@ void BilinearSteppedAdd(uint32_t* dst, const uint32_t* row0, const uint32_t* row
             ModulateSpan(texels, texels, color, n);
         Add(dst + i, texels, n);
     }
+}
+
+void BilinearSteppedOver(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                         int count)
+{
+    ForEachRow(rows, rowCount, count, [&](const FilteredRow& r) {
+        SteppedOverRow(r.dst, r.row0, r.row1, t, dt, r.fy, color, width, count);
+    });
+}
+
+void BilinearSteppedAdd(const FilteredRow* rows, int rowCount, int32_t t, int32_t dt, uint32_t color, int32_t width,
+                        int count)
+{
+    ForEachRow(rows, rowCount, count,
+               [&](const FilteredRow& r) { SteppedAddRow(r.dst, r.row0, r.row1, t, dt, r.fy, color, width, count); });
 }
 
 } // namespace

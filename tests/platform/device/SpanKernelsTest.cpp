@@ -40,6 +40,8 @@ std::vector<const SpanKernels*> SimdSets()
         sets.push_back(k);
     if (const SpanKernels* k = Avx2Kernels())
         sets.push_back(k);
+    if (const SpanKernels* k = Avx512Kernels())
+        sets.push_back(k);
     return sets;
 }
 
@@ -92,26 +94,32 @@ TEST(SpanKernels, SimdSetsMatchThePlainSetBitForBit)
             simd->bilinearFixed(b.data(), row0.data(), row1.data(), fx, fy, count);
             ASSERT_EQ(a, b) << "bilinear fixed, count " << count;
 
+            // The fused kernels over several rows, each with its own texel
+            // rows and vertical weight (whole-texel among them).
+            constexpr int kRows = 3;
+            const uint32_t weights[kRows] = {fy, (fy * 7 + 3) % kBilinearOne, 0};
+            using RowsKernel = void (*)(const FilteredRow*, int, uint32_t, uint32_t, int);
+            auto rowsOf = [&](std::vector<uint32_t>& out) {
+                std::vector<FilteredRow> rows;
+                for (int r = 0; r < kRows; ++r)
+                    rows.push_back({out.data() + r * kMax, row0.data() + r, row1.data() + 2 * r, weights[r]});
+                return rows;
+            };
+            auto compareRows = [&](RowsKernel plainKernel, RowsKernel simdKernel, uint32_t tint) {
+                std::vector<uint32_t> ra(kRows * kMax), rb;
+                for (auto& p : ra)
+                    p = rng();
+                rb = ra;
+                plainKernel(rowsOf(ra).data(), kRows, fx, tint, count);
+                simdKernel(rowsOf(rb).data(), kRows, fx, tint, count);
+                return ra == rb;
+            };
             for (uint32_t tint : {color, color | 0xFF000000u, 0xFFFFFFFFu}) {
-                a = dst, b = dst;
-                plain.bilinearFixedAdd(a.data(), row0.data(), row1.data(), fx, fy, tint, count);
-                simd->bilinearFixedAdd(b.data(), row0.data(), row1.data(), fx, fy, tint, count);
-                ASSERT_EQ(a, b) << "bilinear fixed add, count " << count;
+                ASSERT_TRUE(compareRows(plain.bilinearFixedAdd, simd->bilinearFixedAdd, tint))
+                    << "bilinear fixed add, count " << count << ", tint " << std::hex << tint;
+                ASSERT_TRUE(compareRows(plain.bilinearFixedOver, simd->bilinearFixedOver, tint))
+                    << "bilinear fixed over, count " << count << ", tint " << std::hex << tint;
             }
-
-            a = dst, b = dst;
-            plain.bilinearFixedOver(a.data(), row0.data(), row1.data(), fx, fy, color, count);
-            simd->bilinearFixedOver(b.data(), row0.data(), row1.data(), fx, fy, color, count);
-            ASSERT_EQ(a, b) << "bilinear fixed over, count " << count;
-            uint32_t opaque = color | 0xFF000000u;
-            a = dst, b = dst;
-            plain.bilinearFixedOver(a.data(), row0.data(), row1.data(), fx, fy, opaque, count);
-            simd->bilinearFixedOver(b.data(), row0.data(), row1.data(), fx, fy, opaque, count);
-            ASSERT_EQ(a, b) << "bilinear fixed over, opaque tint, count " << count;
-            a = dst, b = dst;
-            plain.bilinearFixedOver(a.data(), row0.data(), row1.data(), fx, fy, 0xFFFFFFFF, count);
-            simd->bilinearFixedOver(b.data(), row0.data(), row1.data(), fx, fy, 0xFFFFFFFF, count);
-            ASSERT_EQ(a, b) << "bilinear fixed over, white, count " << count;
 
             // Steps from a quarter texel to three texels per pixel (exactly one
             // and two among them), all inside the rows. Rows read from their
@@ -127,16 +135,59 @@ TEST(SpanKernels, SimdSetsMatchThePlainSetBitForBit)
             plain.bilinearStepped(a.data(), s0, s1, t, dt, fy, width, count);
             simd->bilinearStepped(b.data(), s0, s1, t, dt, fy, width, count);
             ASSERT_EQ(a, b) << "bilinear stepped, count " << count;
+            // The fused stepped kernels over several rows, each with its own
+            // texel rows and vertical weight.
+            using SteppedRows = void (*)(const FilteredRow*, int, int32_t, int32_t, uint32_t, int32_t, int);
+            auto compareStepped = [&](SteppedRows plainKernel, SteppedRows simdKernel, uint32_t tint) {
+                std::vector<uint32_t> ra(kRows * kMax), rb;
+                for (auto& p : ra)
+                    p = rng();
+                rb = ra;
+                auto rows = [&](std::vector<uint32_t>& out) {
+                    std::vector<FilteredRow> list;
+                    for (int r = 0; r < kRows; ++r)
+                        list.push_back({out.data() + r * kMax, r % 2 ? s1 : s0, r % 2 ? s0 : s1, weights[r]});
+                    return list;
+                };
+                plainKernel(rows(ra).data(), kRows, t, dt, tint, width, count);
+                simdKernel(rows(rb).data(), kRows, t, dt, tint, width, count);
+                return ra == rb;
+            };
             for (uint32_t tint : {color, color | 0xFF000000u, 0xFFFFFFFFu}) {
-                a = dst, b = dst;
-                plain.bilinearSteppedOver(a.data(), s0, s1, t, dt, fy, tint, width, count);
-                simd->bilinearSteppedOver(b.data(), s0, s1, t, dt, fy, tint, width, count);
-                ASSERT_EQ(a, b) << "bilinear stepped over, count " << count;
-                a = dst, b = dst;
-                plain.bilinearSteppedAdd(a.data(), s0, s1, t, dt, fy, tint, width, count);
-                simd->bilinearSteppedAdd(b.data(), s0, s1, t, dt, fy, tint, width, count);
-                ASSERT_EQ(a, b) << "bilinear stepped add, count " << count;
+                ASSERT_TRUE(compareStepped(plain.bilinearSteppedOver, simd->bilinearSteppedOver, tint))
+                    << "bilinear stepped over, count " << count << ", step " << std::hex << dt;
+                ASSERT_TRUE(compareStepped(plain.bilinearSteppedAdd, simd->bilinearSteppedAdd, tint))
+                    << "bilinear stepped add, count " << count << ", step " << std::hex << dt;
             }
+        }
+    }
+}
+
+// Spans longer than the vector kernels plan at once, magnified and shrunk.
+TEST(SpanKernels, LongSteppedSpansMatchThePlainSet)
+{
+    auto sets = SimdSets();
+    if (sets.empty())
+        GTEST_SKIP() << "no SIMD set on this processor";
+    std::mt19937 rng(77);
+    constexpr int kCount = 601;
+    std::vector<uint32_t> row0(2 * kCount + 2), row1(row0.size());
+    for (size_t i = 0; i < row0.size(); ++i) {
+        row0[i] = RandomPixel(rng);
+        row1[i] = RandomPixel(rng);
+    }
+    int32_t width = static_cast<int32_t>(row0.size());
+    for (const SpanKernels* simd : sets) {
+        SCOPED_TRACE(simd->name);
+        for (int32_t dt : {0x8000, 0x16A09, 0x1E000}) {
+            std::vector<uint32_t> a(kCount), b;
+            for (auto& p : a)
+                p = rng();
+            b = a;
+            FilteredRow ra{a.data(), row0.data(), row1.data(), 45}, rb{b.data(), row0.data(), row1.data(), 45};
+            PlainKernels().bilinearSteppedOver(&ra, 1, 0x3000, dt, 0xC0FFC080, width, kCount);
+            simd->bilinearSteppedOver(&rb, 1, 0x3000, dt, 0xC0FFC080, width, kCount);
+            EXPECT_EQ(a, b) << std::hex << dt;
         }
     }
 }
@@ -145,5 +196,5 @@ TEST(SpanKernels, BestSetIsOneOfTheKnownSets)
 {
     const SpanKernels& best = BestKernels();
     std::string name = best.name;
-    EXPECT_TRUE(name == "plain" || name == "sse2" || name == "avx2") << name;
+    EXPECT_TRUE(name == "plain" || name == "sse2" || name == "avx2" || name == "avx512") << name;
 }
