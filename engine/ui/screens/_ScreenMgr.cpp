@@ -44,7 +44,10 @@ _ScreenMgr::_ScreenMgr(Instance_Movie* uiRoot) {
 }
 
 _ScreenMgr::~_ScreenMgr() {
-    // The tree normally goes first; when it does not, its movie must not keep us.
+    // The tree and its handle table normally go first (then the handle must
+    // not be read); when they do not, "_dialogs" must not keep us as handler.
+    InstanceRegistry* registry = InstanceRegistry::GetInstance();
+    if (!registry || &registry->GetTable() != m_dialogs.GetTable()) return;
     if (Instance_Movie* movie = m_dialogs.GetMovie<Instance_Movie>())
         if (movie->GetEventHandler() == this) movie->SetEventHandler(nullptr);
 }

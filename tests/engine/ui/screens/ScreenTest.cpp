@@ -1,5 +1,6 @@
 #include "tests/engine/ui/widgets/WidgetTestSupport.h"
 
+#include "engine/core/classes/RInstanceClass.h"
 #include "engine/ui/screens/Screen.h"
 #include "engine/ui/screens/_ScreenMgr.h"
 #include "engine/ui/widgets/Button.h"
@@ -69,6 +70,25 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ScreenTest, ScreenClassesAreRegisteredWithParentAndTag) {
+    struct Row {
+        const char* name;
+        RClass* parent;
+        const char* luaParent;
+        const char16_t* tag;
+    } rows[] = {{"Screen", Container::GetStaticClass(), "Container", u"Screen"},
+                {"_ScreenMgr", LuaSubclass::GetStaticClass(), "LuaSubclass", u"ScreenMgr"}};
+    for (const Row& row : rows) {
+        RInstanceClass* record = RInstanceClass::Cast(RClass::FindClass(row.name));
+        ASSERT_NE(record, nullptr) << row.name;
+        EXPECT_EQ(record->GetParent(), row.parent) << row.name;
+        EXPECT_EQ(record->GetDefinitionTag(), row.tag) << row.name;
+        EXPECT_EQ(Eval("debug.getregistry()['" + std::string(row.name) + "'].__parents['" + row.luaParent + "'] ~= nil"),
+                  "true")
+            << row.name;
+    }
+}
 
 TEST_F(ScreenTest, DialogsMovieIsAVisibleGlobalHandlerUnderTheRootAndScriptsSeeTheManager) {
     Instance_Movie* dialogs = Dialogs();
@@ -339,4 +359,11 @@ TEST_F(ScreenTest, ScreensOutsideTheManagerDoNotOpen) {
     EXPECT_FALSE(loose->GetBackdrop().IsValid()) << "without \"_dialogs\" opening stops there";
     EXPECT_FLOAT_EQ(loose->GetOpacityValue(), 1);
     EXPECT_EQ(TakeSounds(), "");
+}
+
+TEST_F(ScreenTest, ManagerGoneFirstLeavesNoHandlerOnTheDialogsMovie) {
+    Instance_Movie* dialogs = Dialogs();
+    manager.reset();
+    EXPECT_EQ(dialogs->GetEventHandler(), nullptr);
+    Step();
 }
