@@ -1,5 +1,7 @@
 #include "game/scenes/items/MatrixXY.h"
 
+#include "engine/core/StringUtil.h"
+#include "engine/scene/instances/Instance_Image.h"
 #include "engine/scene/instances/Instance_Movie.h"
 
 #include <algorithm>
@@ -8,13 +10,15 @@ using namespace TolvEngine;
 
 namespace {
 
-ImagePixelReader& Reader() {
-    static ImagePixelReader reader;
-    return reader;
+bool ReadImageInstancePixels(Instance_Base& instance, uint32_t& width, uint32_t& height,
+                             std::vector<uint32_t>& pixels) {
+    Instance_Image* image = AsInstanceImage(&instance);
+    return image && image->ReadPixels(width, height, pixels);
 }
 
-bool EndsWith(const WString& text, const WString& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+ImagePixelReader& Reader() {
+    static ImagePixelReader reader = ReadImageInstancePixels;
+    return reader;
 }
 
 // Large pictures are sampled so that an outline stays about 2000 pixels' work.
@@ -22,7 +26,7 @@ constexpr int32_t kOutlinePixelBudget = 2000;
 
 } // namespace
 
-void SetImagePixelReader(ImagePixelReader reader) { Reader() = std::move(reader); }
+void SetImagePixelReader(ImagePixelReader reader) { Reader() = reader ? std::move(reader) : ReadImageInstancePixels; }
 
 bool IsShadowImageName(const WString& name) {
     if (EndsWith(name, u"_s.png")) return true;

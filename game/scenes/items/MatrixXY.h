@@ -21,7 +21,7 @@ struct OutlinePoint {
 // byte); false when the instance has none.
 using ImagePixelReader = std::function<bool(TolvEngine::Instance_Base& image, uint32_t& width, uint32_t& height,
                                             std::vector<uint32_t>& pixels)>;
-// Installed by whoever provides picture instances; without one nothing is captured.
+// Image instances by default; tests put their own in (null restores the default).
 void SetImagePixelReader(ImagePixelReader reader);
 
 // Shadow pictures (lower-cased names) are never an item's own picture.
