@@ -1,6 +1,7 @@
 #include "game/shell/book/BookLookup.h"
 
 #include "engine/render/audio/Audio.h"
+#include "engine/render/text/Instance_Text.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "engine/ui/widgets/Container.h"
 
@@ -53,4 +54,38 @@ Instance_Base* FirstChild(Instance_Base* instance) {
 
 void PlayBookSound(const WString& name) {
     if (Audio* audio = Audio::GetInstance()) audio->PlaySound(name, false);
+}
+
+Instance_Movie* PartMovie(const InstanceHandle& part) { return part.GetMovie<Instance_Movie>(); }
+
+void ShowPart(const InstanceHandle& part, bool visible) {
+    if (Instance_Base* instance = part.GetMovie<Instance_Base>()) instance->SetVisible(visible);
+}
+
+void SetPartFrame(const InstanceHandle& part, int32_t frame) {
+    if (Instance_Movie* movie = PartMovie(part)) movie->SetFrame(frame);
+}
+
+void EnablePart(const InstanceHandle& part, bool enabled) {
+    if (Component* component = part.GetMovie<Component>()) component->SetEnabled(enabled);
+}
+
+void AddPartAsGlobalHandler(const InstanceHandle& part) {
+    if (Component* component = part.GetMovie<Component>()) component->AddBoundsAsGlobalHandler();
+}
+
+WString TypedText(const InstanceHandle& part) {
+    const Instance_Text* text = part.GetMovie<Instance_Text>();
+    return text ? text->GetDisplayText() : WString();
+}
+
+bool IsEssentialBalloon(const WString& name) {
+    static const char16_t* const kEssential[] = {
+        u"Game_EnterBookLevelBalloon",    u"Game_LockedLocationBalloon",    u"Game_UseHintBalloon",
+        u"Game_RemindPhoneBalloon",       u"Game_BadClickingPanicBalloon",  u"Game_BadClickingBalloon",
+        u"Game_SNFSingleBadClickBalloon", u"Game_EnterLongSNFLevelBalloon", u"Game_EnterBAILevelBalloon",
+        u"Game_AboutPhotosInVillaAtticBalloon"};
+    for (const char16_t* essential : kEssential)
+        if (name == essential) return true;
+    return false;
 }

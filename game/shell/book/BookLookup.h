@@ -4,6 +4,8 @@
 #include "engine/core/WString.h"
 #include "engine/scene/InstanceHandle.h"
 
+#include <cstdint>
+
 namespace TolvEngine {
 class Instance_Base;
 class Instance_Movie;
@@ -20,6 +22,20 @@ TolvEngine::InstanceHandle FindNamed(TolvEngine::Instance_Base* below, const Tol
 
 // The movie's first child, or null.
 TolvEngine::Instance_Base* FirstChild(TolvEngine::Instance_Base* movie);
+
+// Parts found by handle; a part that is missing (or of another kind) is skipped.
+TolvEngine::Instance_Movie* PartMovie(const TolvEngine::InstanceHandle& part);
+void ShowPart(const TolvEngine::InstanceHandle& part, bool visible);
+void SetPartFrame(const TolvEngine::InstanceHandle& part, int32_t frame);
+// Components only.
+void EnablePart(const TolvEngine::InstanceHandle& part, bool enabled);
+// The component's bounds instance gets every key.
+void AddPartAsGlobalHandler(const TolvEngine::InstanceHandle& part);
+// What the player typed into a text part (a text instance's shown text); empty otherwise.
+TolvEngine::WString TypedText(const TolvEngine::InstanceHandle& part);
+
+// Balloons shown even when the player switched balloons off.
+bool IsEssentialBalloon(const TolvEngine::WString& name);
 
 // Sound by name, not looped, when there is a sound service.
 void PlayBookSound(const TolvEngine::WString& name);

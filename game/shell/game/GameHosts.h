@@ -1,7 +1,8 @@
 #pragma once
 // The game object's answers to what the locations and the saved records ask
-// of the running game; installed while the game exists. The book and board
-// operations go through the game's user-interface link.
+// of the running game; installed while the game exists. The book's
+// operations go to the book itself, the boards' through the game's
+// user-interface link.
 #include "game/shell/locations/LocationHost.h"
 #include "game/shell/records/RecordsHost.h"
 
@@ -24,6 +25,12 @@ public:
     void SetCurrentBoard(Board* board) override;
     int GetBookState(const MapScreen* book) const override;
     void SetBookState(MapScreen* book, int state) override;
+    void HideBook(MapScreen* book) override;
+    void OpenLetter(MapScreen* book, const TolvEngine::WString& screen) override;
+    bool GetSignBounds(const TolvEngine::InstanceHandle& sign, SignBounds& bounds) const override;
+    void StartOldPhotoSign(const TolvEngine::InstanceHandle& sign, float speed) override;
+    void CreateEnteringEffect(MapScreen* book, const TolvEngine::WString& effect, float x, float y,
+                              Location* receiver) override;
 
     bool HasBook() const override;
 
