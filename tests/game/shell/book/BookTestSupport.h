@@ -8,6 +8,7 @@
 #include "engine/scene/instances/InstanceRegistry.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "engine/scene/timeline/MovieTimeline.h"
+#include "engine/ui/bitmapnumber/BitmapNumber.h"
 #include "game/shell/game/GameUiLink.h"
 #include "platform/Clock.h"
 
@@ -45,6 +46,26 @@ public:
     Instance_Movie* root = nullptr;
 };
 
+// A child of class W (a plain movie by default) whose timeline is the definition's.
+template <class W = Instance_Movie>
+W* MakeChild(Instance_Movie& parent, const char16_t* name, const char16_t* definition = u"") {
+    Instance_Base* child = nullptr;
+    parent.CreateChildInstance(WString(), name, true, RInstanceClass::Cast(W::GetStaticClass()), &child);
+    if (!child) return nullptr;
+    child->SetDefinitionName(definition);
+    if (auto* movie = dynamic_cast<Instance_Movie*>(child)) movie->ApplyFrame();
+    return dynamic_cast<W*>(child);
+}
+
+// The parts a location sign shows, below the sign.
+inline void AddSignParts(Instance_Movie& sign) {
+    Instance_Movie* sticker = MakeChild(sign, u"location_preview_sticker", u"sticker");
+    MakeChild<BitmapNumber>(*sticker, u"book_items_to_win_counter");
+    MakeChild(sign, u"location_preview_play_sign", u"play");
+    MakeChild(sign, u"location_signs", u"signs");
+    MakeChild(sign, u"location_effects", u"effects");
+}
+
 class BookTreeTest : public ::testing::Test {
 protected:
     BookTreeTest() {
@@ -70,15 +91,9 @@ protected:
         platform::SetClock(nullptr);
     }
 
-    // A child of class W (a plain movie by default) whose timeline is the definition's.
     template <class W = Instance_Movie>
     W* Make(Instance_Movie& parent, const char16_t* name, const char16_t* definition = u"") {
-        Instance_Base* child = nullptr;
-        parent.CreateChildInstance(WString(), name, true, RInstanceClass::Cast(W::GetStaticClass()), &child);
-        if (!child) return nullptr;
-        child->SetDefinitionName(definition);
-        if (auto* movie = dynamic_cast<Instance_Movie*>(child)) movie->ApplyFrame();
-        return dynamic_cast<W*>(child);
+        return MakeChild<W>(parent, name, definition);
     }
     // One update of the tree after the game clock moved by ms.
     void Step(uint32_t ms = 16) {
