@@ -74,8 +74,20 @@ void AddPartAsGlobalHandler(const InstanceHandle& part) {
     if (Component* component = part.GetMovie<Component>()) component->AddBoundsAsGlobalHandler();
 }
 
+namespace {
+
+const Instance_Text* FirstText(Instance_Base* instance) {
+    if (auto* text = dynamic_cast<Instance_Text*>(instance)) return text;
+    if (auto* movie = dynamic_cast<Instance_Movie*>(instance))
+        for (Instance_Base* child : movie->Children())
+            if (const Instance_Text* text = child->IsRemoved() ? nullptr : FirstText(child)) return text;
+    return nullptr;
+}
+
+} // namespace
+
 WString TypedText(const InstanceHandle& part) {
-    const Instance_Text* text = part.GetMovie<Instance_Text>();
+    const Instance_Text* text = FirstText(part.GetMovie<Instance_Base>());
     return text ? text->GetDisplayText() : WString();
 }
 

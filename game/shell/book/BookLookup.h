@@ -31,7 +31,8 @@ void SetPartFrame(const TolvEngine::InstanceHandle& part, int32_t frame);
 void EnablePart(const TolvEngine::InstanceHandle& part, bool enabled);
 // The component's bounds instance gets every key.
 void AddPartAsGlobalHandler(const TolvEngine::InstanceHandle& part);
-// What the player typed into a text part (a text instance's shown text); empty otherwise.
+// What a text part shows: the text itself, or the first text inside a field
+// movie (depth first); empty without one.
 TolvEngine::WString TypedText(const TolvEngine::InstanceHandle& part);
 
 // Balloons shown even when the player switched balloons off.

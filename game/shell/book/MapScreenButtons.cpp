@@ -131,7 +131,8 @@ void MapScreen::OnNewPlayerOk(Instance_Base* nameField) {
     const WString typed = nameField ? TypedText(nameField->GetHandle()) : WString();
     IProfileMgr* store = IProfileMgr::GetInstance();
     Game* game = Game::GetInstance();
-    if (!store) return;
+    // The page offers its button only for a name; a click without one does nothing.
+    if (!store || Trim(typed).empty()) return;
     const InstanceHandle ok = FindComponentByName(this, u"okButton");
     for (const auto& profile : store->GetProfiles()) {
         if (profile->GetName() != typed) continue;

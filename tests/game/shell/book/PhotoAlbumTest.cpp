@@ -4,6 +4,7 @@
 
 #include "engine/scene/instances/Instance_Image.h"
 #include "game/shell/book/PhotoAlbum.h"
+#include "tests/support/LuaEval.h"
 
 #include <cmath>
 
@@ -182,6 +183,33 @@ TEST(PhotoAlbumSnapshot, TheSnapshotTakesTheBackgroundsOutline) {
     std::vector<uint8_t> small(4, 0xFF);
     TakeBackgroundAlpha(small, 3, 2, background, 2, 2);
     EXPECT_EQ(small[3], 0xFF) << "a buffer shorter than the size is left alone";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PhotoAlbumTest, TheBooksClassesAreRegisteredWithParentFactoryAndScriptParent) {
+    struct Row {
+        const char* name;
+        const char* parent;
+        const char* luaParent;
+    } rows[] = {{"PhotoAlbum", "Panel", "Panel"},
+                {"MapScreen", "PhotoAlbum", "PhotoAlbum"},
+                {"LocationView", "Instance_Movie", "Instance_Movie"}};
+    for (const Row& row : rows) {
+        RInstanceClass* record = RInstanceClass::Cast(RClass::FindClass(row.name));
+        ASSERT_NE(record, nullptr) << row.name;
+        ASSERT_NE(record->GetParent(), nullptr) << row.name;
+        EXPECT_STREQ(record->GetParent()->GetName(), row.parent) << row.name;
+        RObject* made = record->CreateObject();
+        EXPECT_NE(made, nullptr) << row.name;
+        RObject::Delete(made);
+        EXPECT_EQ(tolvtest::LuaEval(lua->GetState(), "debug.getregistry()['" + std::string(row.name) + "'].__parents['" +
+                                                         row.luaParent + "'] ~= nil"),
+                  "true")
+            << row.name;
+    }
 }
 
 } // namespace
