@@ -5,6 +5,7 @@
 
 #include "engine/core/console/Console.h"
 #include "engine/scene/effects/Instance_Effect.h"
+#include "game/shell/records/HighScores.h"
 
 using namespace booktest;
 
@@ -170,6 +171,55 @@ TEST_F(MapScreenTest, Level47WaitsForAClickOnThePage) {
     registry->SetMousePosition(500, 300);
     book->OnMouseUp(book->GetHandle(), 0);
     EXPECT_EQ(GetCurrentLevelNumber(), 48);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapScreenTest, ACrisisPageIsCheckedAsSoonAsItIsIdle) {
+    AddAnn();
+    MakeBook();
+    book->SetCurrentLevel(2, false);
+    GetProfileLocations()->FindScene(u"Hall", u"hall_2")->m_Status = kSceneCompleted;
+    book->SetState(kBookIdle);
+    EXPECT_EQ(GetCurrentLevelNumber(), 3) << "no waiting on a crisis page";
+    EXPECT_EQ(book->GetCompletionTimer(), MapScreen::kCompletionTimerOff);
+}
+
+TEST_F(MapScreenTest, TheFinalPageEntersTheHighScoreOnce) {
+    AddAnn();
+    MakeBook();
+    auto* scores = dynamic_cast<HighScores*>(game->GetProfileMgr()->GetGlobalInfos()[0].get());
+    ASSERT_NE(scores, nullptr);
+    scores->m_ScoreList.clear();
+    for (const auto& level : GetProfileLevels()->m_Levels) level->m_LevelInfo->m_RealTime = 100;
+    book->SetCurrentLevel(54, false);
+    book->SetState(kBookIdle);
+    ASSERT_EQ(scores->m_ScoreList.size(), 1u);
+    EXPECT_EQ(scores->m_ScoreList[0]->m_Name, u"Ann");
+    EXPECT_EQ(scores->m_ScoreList[0]->m_Time, 100u * GetProfileLevels()->m_Levels.size());
+    EXPECT_TRUE(GetProfileInfo()->m_IsGameCompleted);
+    EXPECT_TRUE(GetProfileInfo()->m_HighScoreSet);
+    book->SetState(kBookIdle);
+    EXPECT_EQ(scores->m_ScoreList.size(), 1u);
+}
+
+TEST_F(MapScreenTest, ARestartResetsTheLevelsScenesAndItsSignsTakeClicksAgain) {
+    AddAnn();
+    MakeBook();
+    FinishTurn();
+    SceneInfo* hall = GetProfileLocations()->FindScene(u"Hall", u"hall_1");
+    hall->m_Status = kSceneCompleted;
+    hall->m_ItemsToWin = 3;
+    book->RefreshLocationSigns();
+    EXPECT_FALSE(Sign(u"sign_hall")->IsEnabled());
+    book->RestartCurrentLevel();
+    EXPECT_EQ(GetCurrentLevelNumber(), 1);
+    EXPECT_EQ(hall->m_Status, kSceneUnlocked) << "reset from the template";
+    EXPECT_EQ(hall->m_ItemsToWin, 12u);
+    book->SetState(kBookIdle);
+    EXPECT_TRUE(Sign(u"sign_hall")->IsEnabled());
 }
 
 } // namespace
