@@ -61,6 +61,7 @@ MapScreen::MapScreen() : m_records(this), m_ambience(std::make_unique<aAmbientSo
 }
 
 MapScreen::~MapScreen() {
+    if (m_console) RegisterConsoleCommands(*m_console, false);
     // Effects still running must not report to a deleted book.
     for (const auto& [effect, location] : m_enteringEffects.pending)
         if (auto* e = effect.GetMovie<Instance_Effect>()) e->SetDeathHandler(nullptr);
@@ -317,6 +318,7 @@ void MapScreen::RegisterConsoleCommands(bool on) {
 }
 
 void MapScreen::RegisterConsoleCommands(Console& console, bool on) {
+    m_console = on ? &console : nullptr;
     for (const MapCommand& command : kMapCommands) {
         if (on)
             console.RegisterFunction(command.name, command.parameters, this);

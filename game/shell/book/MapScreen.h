@@ -162,6 +162,8 @@ private:
     float m_completionTimer = kCompletionTimerOff;
     bool m_turnBackwards = false;
     EnteringEffects m_enteringEffects;
+    // Where the commands are registered: a book deleted with them there takes them away.
+    TolvEngine::Console* m_console = nullptr;
 };
 
 // The game's book when it has one.

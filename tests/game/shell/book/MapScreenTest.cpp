@@ -159,6 +159,13 @@ TEST_F(MapScreenTest, TheConsoleCommandsWinTheLevelAndGoToALevel) {
     book->RegisterConsoleCommands(console, false);
     console.Execute(u"map.gotolevel 12");
     EXPECT_EQ(GetCurrentLevelNumber(), 2);
+
+    // A book that goes while its commands are registered takes them along.
+    book->RegisterConsoleCommands(console, true);
+    book->Delete(true);
+    root->Update(0.016f);
+    console.Execute(u"map.winlevel");
+    EXPECT_EQ(console.GetOutput().back(), u"Function \"map.winlevel\" wasn't found");
 }
 
 TEST_F(MapScreenTest, Level47WaitsForAClickOnThePage) {
