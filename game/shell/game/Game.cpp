@@ -13,6 +13,7 @@
 #include "engine/scene/instances/InstanceRegistry.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "game/scenes/board/Board.h"
+#include "game/shell/book/MapScreen.h"
 #include "game/shell/game/GameCursor.h"
 #include "game/shell/game/GameHosts.h"
 #include "game/shell/game/GameScreens.h"
@@ -37,10 +38,10 @@ constexpr const char16_t* kBookScreen = u"BookScreen";
 constexpr const char16_t* kMainMenuDialog = u"MainMenuDialog";
 constexpr const char16_t* kObjectiveDialog = u"Game_ObjectiveDialog";
 
-// Book states the game sets or leaves alone (the book's own numbering).
-constexpr int32_t kBookStateShown = 2;
-constexpr int32_t kBookStateStarting = 3;
-constexpr bool BookStateKept(int32_t state) { return state == 1 || state == 3 || state == 4; }
+// Book states the game leaves alone when it returns to the book.
+constexpr bool BookStateKept(int32_t state) {
+    return state == kBookTurning || state == kBookNewPlayer || state == kBookGameMode;
+}
 
 // Dialogs opened from a scene stand right of its left panel.
 constexpr float kSceneDialogLeft = 200.0f;
@@ -141,9 +142,8 @@ void Game::OnEnterState(int32_t state) {
                 Link().UpdateWidescreenBars();
             }
         } else if (m_book) {
-            const InstanceHandle book = Link().GetInstance(m_book);
-            if (Instance_Base* instance = book.GetMovie<Instance_Base>()) instance->SetVisible(true);
-            if (auto* pages = book.GetChildByName(u"pages").GetMovie<Instance_Movie>()) pages->SetFrame(0);
+            m_book->SetVisible(true);
+            if (auto* pages = m_book->GetChildByName(u"pages").GetMovie<Instance_Movie>()) pages->SetFrame(0);
         }
         PurgeUnusedResources();
         break;
@@ -183,11 +183,11 @@ void Game::EnterBook() {
     GameUiLink& link = Link();
     if (!m_book) {
         if (Instance_Movie* splash = RootChild(kSplashContainer)) splash->SetVisible(false);
-        m_book = link.AsMapScreen(link.GetOrCreateScreen(kBookScreen, kBookScreen, true, true));
+        m_book = link.GetOrCreateScreen(kBookScreen, kBookScreen, true, true).GetMovie<MapScreen>();
         if (m_book) {
-            link.RegisterConsoleCommands(m_book, true);
-            if (Instance_Base* book = link.GetInstance(m_book).GetMovie<Instance_Base>()) book->SetVisible(false);
-            link.SetState(m_book, kBookStateStarting);
+            m_book->RegisterConsoleCommands(true);
+            m_book->SetVisible(false);
+            m_book->SetState(kBookNewPlayer);
         }
         SetState(eGameProfile);
         return;
@@ -197,8 +197,8 @@ void Game::EnterBook() {
         SetState(eGameProfile);
         return;
     }
-    if (Instance_Base* book = link.GetInstance(m_book).GetMovie<Instance_Base>()) book->SetInputEnabled(true);
-    if (!BookStateKept(link.GetState(m_book))) link.SetState(m_book, kBookStateShown);
+    m_book->SetInputEnabled(true);
+    if (!BookStateKept(m_book->GetState())) m_book->SetState(kBookShowing);
     SetLoading(false, false);
 }
 
@@ -226,7 +226,7 @@ void Game::OnUpdateState(int32_t state) {
             return;
         }
         if (!m_book) return;
-        const InstanceHandle book = link.GetInstance(m_book);
+        const InstanceHandle book = m_book->GetHandle();
         const InstanceHandle profile = link.FindComponentByName(book, u"profile1");
         if (profile.IsValid() && !link.HasFocus(profile)) link.SetFocus(profile);
         const InstanceHandle menu = link.FindComponentByName(book, u"main_menu_bttn");
@@ -240,7 +240,7 @@ void Game::OnUpdateState(int32_t state) {
         break;
 
     case eGameBook:
-        if (m_book) link.Update(m_book);
+        if (m_book) m_book->UpdateBook();
         break;
 
     case eGameBoard:
@@ -408,11 +408,11 @@ void Game::OpenObjectiveDialog(int32_t page) {
 
 void Game::RestartFromIntro() {
     GameUiLink& link = Link();
-    if (m_book) link.EnsureProfileGameData(m_book);
+    if (m_book) m_book->EnsureProfileGameData();
     if (m_currentBoard) CloseCurrentBoard(false);
     if (m_book) {
-        link.RegisterConsoleCommands(m_book, false);
-        if (Instance_Base* book = link.GetInstance(m_book).GetMovie<Instance_Base>()) book->Delete(true);
+        m_book->RegisterConsoleCommands(false);
+        m_book->Delete(true);
         m_book = nullptr;
     }
     const InstanceHandle menu = link.FindOpenScreen(kMainMenuDialog);

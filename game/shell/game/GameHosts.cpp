@@ -2,6 +2,9 @@
 
 #include "game/scenes/board/Board.h"
 #include "game/scenes/board/BoardHelpers.h"
+#include "engine/ui/screens/Screen.h"
+#include "engine/ui/screens/_ScreenMgr.h"
+#include "game/shell/book/MapScreen.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/game/GameCursor.h"
 #include "game/shell/game/GameUiLink.h"
@@ -50,12 +53,40 @@ void GameHosts::SetupBoard(Board* board, MapScreen* book, SceneInfo* scene, int 
     board->Setup(scene, mode);
 }
 
-int GameHosts::GetBookState(const MapScreen* book) const {
-    return book ? GetGameUiLink().GetState(const_cast<MapScreen*>(book)) : -1;
-}
+int GameHosts::GetBookState(const MapScreen* book) const { return book ? book->GetState() : -1; }
 
 void GameHosts::SetBookState(MapScreen* book, int state) {
-    if (book) GetGameUiLink().SetState(book, state);
+    if (book) book->SetState(state);
+}
+
+void GameHosts::HideBook(MapScreen* book) {
+    if (!book) return;
+    book->SetVisible(false);
+    book->SetInputEnabled(false);
+}
+
+void GameHosts::OpenLetter(MapScreen* book, const WString& screen) {
+    _ScreenMgr* screens = _ScreenMgr::GetInstance();
+    Screen* letter = screens ? screens->GetOrCreateScreen(screen, screen, true, true).GetMovie<Screen>() : nullptr;
+    if (letter && book) letter->SetButtonListener(book);
+}
+
+bool GameHosts::GetSignBounds(const InstanceHandle& sign, SignBounds& bounds) const {
+    Instance_Base* instance = sign.GetMovie<Instance_Base>();
+    if (!instance) return false;
+    instance->GetBounds(bounds.minX, bounds.minY, bounds.maxX, bounds.maxY, false);
+    return true;
+}
+
+void GameHosts::StartOldPhotoSign(const InstanceHandle& sign, float speed) {
+    auto* photo = sign.GetChildByName(u"location_signs.loc_sign_Old_photo").GetMovie<Instance_Movie>();
+    if (!photo || photo->GetCurrentFrame() != 0) return;
+    photo->SetFrameMultiplier(speed);
+    photo->SetPlaying(true);
+}
+
+void GameHosts::CreateEnteringEffect(MapScreen* book, const WString& effect, float x, float y, Location* receiver) {
+    if (book) book->CreateEnteringEffect(effect, x, y, receiver);
 }
 
 bool GameHosts::HasBook() const { return m_game.GetBook() != nullptr; }

@@ -1,7 +1,7 @@
 #pragma once
 // The game object's answers to what the locations and the saved records ask
-// of the running game; installed while the game exists. The book operations
-// go through the game's user-interface link; boards are made and set up here.
+// of the running game; installed while the game exists. The book's
+// operations go to the book itself; boards are made and set up here.
 #include "game/shell/locations/LocationHost.h"
 #include "game/shell/records/RecordsHost.h"
 
@@ -26,6 +26,12 @@ public:
     void SetupBoard(Board* board, MapScreen* book, SceneInfo* scene, int mode) override;
     int GetBookState(const MapScreen* book) const override;
     void SetBookState(MapScreen* book, int state) override;
+    void HideBook(MapScreen* book) override;
+    void OpenLetter(MapScreen* book, const TolvEngine::WString& screen) override;
+    bool GetSignBounds(const TolvEngine::InstanceHandle& sign, SignBounds& bounds) const override;
+    void StartOldPhotoSign(const TolvEngine::InstanceHandle& sign, float speed) override;
+    void CreateEnteringEffect(MapScreen* book, const TolvEngine::WString& effect, float x, float y,
+                              Location* receiver) override;
 
     bool HasBook() const override;
 

@@ -1,11 +1,11 @@
 #pragma once
 // What the game object asks of the parts of the program that are not its
 // own: the user interface (scene root, virtual screen, definitions), the
-// screen manager and its widgets, image videos, package loading and the book
-// of locations. Every operation of the default link does nothing and answers
-// "none" (the user interface, packages and bars go to the engine when there is
-// one), so the game runs (waiting in its splash state) until the program
-// installs a link to the real classes. The game calls its boards directly.
+// screen manager and its widgets, image videos and package loading. Every
+// operation of the default link does nothing and answers "none" (the user
+// interface, packages and bars go to the engine when there is one), so the
+// game runs (waiting in its splash state) until the program installs a link
+// to the real classes. The game calls its book and boards directly.
 #include "engine/core/WString.h"
 #include "engine/scene/InstanceHandle.h"
 
@@ -17,7 +17,6 @@ class IImageSource;
 class Instance_Movie;
 } // namespace TolvEngine
 
-class MapScreen;
 
 class GameUiLink {
 public:
@@ -69,15 +68,6 @@ public:
         return nullptr;
     }
 
-    // The book of locations.
-    // The screen as a book, or null when it is none.
-    virtual MapScreen* AsMapScreen(const TolvEngine::InstanceHandle& /*screen*/) { return nullptr; }
-    virtual TolvEngine::InstanceHandle GetInstance(MapScreen* /*book*/) { return {}; }
-    virtual void RegisterConsoleCommands(MapScreen* /*book*/, bool /*on*/) {}
-    virtual int32_t GetState(MapScreen* /*book*/) { return -1; }
-    virtual void SetState(MapScreen* /*book*/, int32_t /*state*/) {}
-    virtual void Update(MapScreen* /*book*/) {}
-    virtual void EnsureProfileGameData(MapScreen* /*book*/) {}
 };
 
 // The installed link, or the default one.

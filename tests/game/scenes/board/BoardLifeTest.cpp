@@ -1,5 +1,6 @@
 // The board's life: set-up, preparing and starting, play, pause, winning,
 // losing, handing over to the next scene and closing back to the book.
+#include "game/shell/book/MapScreen.h"
 #include "tests/game/scenes/board/BoardTestSupport.h"
 
 #include "engine/core/classes/RInstanceClass.h"
@@ -261,7 +262,9 @@ TEST_F(BoardTest, ClosingBackToTheBookSavesAndLeavesTheBookIdle) {
     link.Take();
     game->CloseCurrentBoard(false);
     EXPECT_TRUE(SavedFile() != before) << "closing to the book saves";
-    EXPECT_EQ(link.Take(), "book state:5\nbook state:2\n") << "idle, then shown by the game";
+    ASSERT_NE(game->GetBook(), nullptr);
+    EXPECT_EQ(game->GetBook()->GetState(), kBookShowing) << "shown by the game";
+    EXPECT_EQ(game->GetBook()->GetPreviousState(), kBookIdle) << "after the board left it idle";
     EXPECT_EQ(game->GetState(), eGameBook);
     EXPECT_EQ(game->GetCurrentBoard(), nullptr);
     EXPECT_FALSE(root->HasChild(u"zpk6_add_time_3_a"));

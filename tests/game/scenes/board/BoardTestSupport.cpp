@@ -121,7 +121,7 @@ void BoardTest::SetUp() {
     game->Update();
     ASSERT_EQ(game->GetState(), eGameBook);
     ASSERT_NE(game->GetBook(), nullptr);
-    link.book.state = kBookStateIdle;
+    game->GetBook()->SetState(kBookStateIdle);
     link.Take();
 }
 

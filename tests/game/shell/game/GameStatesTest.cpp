@@ -72,9 +72,11 @@ TEST_F(GameStatesTest, AFirstStartRunsTheIntroThenTheNewPlayerPageThenTheBook) {
     EXPECT_EQ(g.GetState(), eGameProfile);
     ASSERT_NE(g.GetBook(), nullptr);
     EXPECT_TRUE(GetRecordsHost().HasBook());
-    EXPECT_EQ(link.Take(), "screen:BookScreen/BookScreen/open/modal\nbook commands on\nbook state:3\n");
+    EXPECT_EQ(link.Take(), "screen:BookScreen/BookScreen/open/modal\n");
+    EXPECT_EQ(g.GetBook(), link.book);
+    EXPECT_EQ(g.GetBook()->GetState(), kBookNewPlayer);
     EXPECT_FALSE(Child(u"SplashScreenContainer")->IsVisible());
-    Instance_Movie* book = link.book.instance.GetMovie<Instance_Movie>();
+    Instance_Movie* book = link.book;
     EXPECT_TRUE(book->IsVisible());
     EXPECT_EQ(Child(u"_dialogs.BookScreen.pages")->GetCurrentFrame(), 0);
     EXPECT_EQ(root->DrawList().back(), fade) << "the intro fade plays on top";
@@ -98,11 +100,13 @@ TEST_F(GameStatesTest, AFirstStartRunsTheIntroThenTheNewPlayerPageThenTheBook) {
     EXPECT_EQ(g.GetState(), eGameBook);
     EXPECT_EQ(Child(u"Intro_dialog_bg"), nullptr) << "leaving the page removes its backdrop";
     EXPECT_TRUE(book->IsInputEnabled());
-    EXPECT_EQ(link.book.state, 3) << "a book still starting keeps its state";
+    EXPECT_EQ(g.GetBook()->GetState(), kBookNewPlayer) << "a book still starting keeps its state";
     ASSERT_NE(g.GetCursor(), nullptr) << "the end of loading makes the cursor";
     EXPECT_EQ(g.GetCursor()->GetCurrentKind(), kCursorBook);
+    // The game runs the book's state machine: a shown book becomes idle.
+    g.GetBook()->SetState(kBookShowing);
     g.Update();
-    EXPECT_EQ(link.bookUpdates, 1);
+    EXPECT_EQ(g.GetBook()->GetState(), kBookIdle);
 }
 
 TEST_F(GameStatesTest, AClickDuringTheIntroReachesTheBookAtOnce) {
@@ -142,8 +146,10 @@ TEST_F(GameStatesTest, AKnownPlayerGoesFromTheSplashToTheBookWithTheProfilePrefe
     // Splash, book (made), profile preferences.
     EXPECT_EQ(g.GetState(), eGameProfile);
     EXPECT_TRUE(g.GetCursor()->IsEnabled());
-    EXPECT_EQ(link.Take(), "screen:BookScreen/BookScreen/open/modal\nbook commands on\nbook state:3\n");
-    EXPECT_FALSE(link.book.instance.GetMovie<Instance_Movie>()->IsVisible()) << "the book waits hidden";
+    EXPECT_EQ(link.Take(), "screen:BookScreen/BookScreen/open/modal\n");
+    ASSERT_NE(g.GetBook(), nullptr);
+    EXPECT_EQ(g.GetBook()->GetState(), kBookNewPlayer);
+    EXPECT_FALSE(g.GetBook()->IsVisible()) << "the book waits hidden";
     g.Update();
     EXPECT_EQ(g.GetState(), eGameBook);
     EXPECT_EQ(g.GetCursor()->GetCurrentKind(), kCursorBook);
@@ -181,7 +187,7 @@ protected:
         game->Update();
         game->Update();
         ASSERT_EQ(game->GetState(), eGameBook);
-        link.book.state = 5;
+        game->GetBook()->SetState(kBookIdle);
         link.Take();
     }
 };
@@ -212,11 +218,11 @@ TEST_F(GameBoardTest, ASceneRunsItsBoardAndClosingItReturnsToTheIdleBook) {
     EXPECT_EQ(link.Take(), "package:hall/hall/1/0\nboard commands on\n");
 
     g.CloseCurrentBoard(false);
-    EXPECT_EQ(link.Take(), "board close/back\nbook state:5\nboard commands off\nbook state:2\n");
+    EXPECT_EQ(link.Take(), "board close/back\nboard commands off\n");
     EXPECT_EQ(g.GetCurrentBoard(), nullptr);
     EXPECT_FALSE(boardHandle.IsValid()) << "the board left the tree";
     EXPECT_EQ(g.GetState(), eGameBook);
-    EXPECT_EQ(link.book.state, 2) << "the idle book is shown";
+    EXPECT_EQ(g.GetBook()->GetState(), kBookShowing) << "the idle book is shown";
     EXPECT_EQ(g.GetCursor()->GetCurrentKind(), kCursorBook);
     // The loading animation stays for the book to remove.
     EXPECT_TRUE(g.GetLoadingAnimation().IsValid());
@@ -245,10 +251,10 @@ TEST_F(GameBoardTest, RestartFromTheIntroDropsBoardBookAndDialogs) {
     link.Take();
     g.RestartFromIntro();
     EXPECT_EQ(link.Take(),
-              "ensure records\nboard close/back\nbook state:5\nboard commands off\nbook state:2\n"
-              "book commands off\nclose:MainMenuDialog/cancel\nclose modal screens\nvideo:SplashScreen/..\\intro.ogv/\n");
+              "board close/back\nboard commands off\n"
+              "close:MainMenuDialog/cancel\nclose modal screens\nvideo:SplashScreen/..\\intro.ogv/\n");
     EXPECT_EQ(g.GetBook(), nullptr);
-    EXPECT_FALSE(link.book.instance.IsValid());
+    EXPECT_FALSE(Child(u"_dialogs.BookScreen")) << "the book left the tree";
     EXPECT_TRUE(g.IsNewPlayerPending());
     EXPECT_EQ(g.GetState(), eGameIntro);
 }

@@ -13,6 +13,7 @@
 #include "engine/scene/definitions/Definition_Image.h"
 #include "engine/scene/instances/InstanceRegistry.h"
 #include "engine/scene/instances/Instance_Movie.h"
+#include "game/shell/book/MapScreen.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/game/GameCursor.h"
 #include "game/shell/game/GameUiLink.h"
@@ -48,12 +49,6 @@ public:
     bool open = false, looped = true;
 };
 
-// Stands for the book the link hands out; the game only passes its pointer back.
-struct Stub {
-    InstanceHandle instance;
-    int32_t state = -1;
-};
-
 class TestLink : public GameUiLink {
 public:
     Instance_Movie* GetRoot() override { return root; }
@@ -70,13 +65,19 @@ public:
         Instance_Movie* dialogs = Dialogs();
         InstanceHandle screen = dialogs->GetChildByName(name);
         if (screen.IsValid()) return screen;
+        if (name == u"BookScreen" && bookIsMapScreen) {
+            // The real book, with the new-player spread.
+            Instance_Base* made = nullptr;
+            screen = dialogs->CreateChildInstance(WString(), name, true,
+                                                  RInstanceClass::Cast(MapScreen::GetStaticClass()), &made);
+            book = dynamic_cast<MapScreen*>(made);
+            book->CreateInstance(u"pages", u"pages");
+            return screen;
+        }
         // The objective dialog is a movie with pages; the rest are empty.
         screen = dialogs->CreateInstance(name == u"Game_ObjectiveDialog" ? WString(u"objective") : name, name);
         if (!screen.IsValid()) screen = dialogs->CreateEmptyInstance(name);
-        if (name == u"BookScreen") {
-            book.instance = screen;
-            screen.GetMovie<Instance_Movie>()->CreateInstance(u"pages", u"pages");
-        }
+        if (name == u"BookScreen") screen.GetMovie<Instance_Movie>()->CreateInstance(u"pages", u"pages");
         return screen;
     }
     InstanceHandle FindOpenScreen(const WString& name) override { return Dialogs()->GetChildByName(name); }
@@ -94,7 +95,7 @@ public:
     }
 
     InstanceHandle FindComponentByName(const InstanceHandle& below, const WString& name) override {
-        return below == book.instance ? below.GetChildByName(name.c_str()) : InstanceHandle();
+        return book && below == book->GetHandle() ? below.GetChildByName(name.c_str()) : InstanceHandle();
     }
     bool HasFocus(const InstanceHandle& component) override { return component == focused; }
     void SetFocus(const InstanceHandle& component) override {
@@ -108,29 +109,6 @@ public:
     IImageSource* ReplaceMovieVideo(const InstanceHandle& image, const WString& colour, const WString& alpha) override {
         Log("video:" + Name(image) + "/" + Text(colour) + "/" + Text(alpha));
         return videoAvailable ? &video : nullptr;
-    }
-
-    MapScreen* AsMapScreen(const InstanceHandle& screen) override {
-        return bookIsMapScreen && screen.IsValid() && screen == book.instance ? reinterpret_cast<MapScreen*>(&book)
-                                                                               : nullptr;
-    }
-    InstanceHandle GetInstance(MapScreen* b) override { return Book(b)->instance; }
-    void RegisterConsoleCommands(MapScreen* b, bool on) override {
-        Book(b);
-        Log(on ? "book commands on" : "book commands off");
-    }
-    int32_t GetState(MapScreen* b) override { return Book(b)->state; }
-    void SetState(MapScreen* b, int32_t state) override {
-        Log("book state:" + std::to_string(state));
-        Book(b)->state = state;
-    }
-    void Update(MapScreen* b) override {
-        Book(b);
-        ++bookUpdates;
-    }
-    void EnsureProfileGameData(MapScreen* b) override {
-        Book(b);
-        Log("ensure records");
     }
 
     // The log since the last call, one entry a line.
@@ -147,19 +125,15 @@ public:
         return instance ? Text(instance->GetName()) : "(none)";
     }
 
-    Stub* Book(MapScreen* b) {
-        EXPECT_EQ(reinterpret_cast<Stub*>(b), &book);
-        return &book;
-    }
     Instance_Movie* root = nullptr;
     DefinitionLibrary* library = nullptr;
     bool dialogsLoaded = false;
     bool bookIsMapScreen = true;
     bool videoAvailable = true;
     FakeVideo video;
-    Stub book;
+    // The book the game opened, while it lives in the tree.
+    MapScreen* book = nullptr;
     InstanceHandle focused;
-    int bookUpdates = 0;
     std::vector<std::string> log;
 };
 
