@@ -54,6 +54,10 @@ void MinigameBoard::StopSound(const WString& name) {
     if (playing.IsPlaying()) playing.Stop();
 }
 
+InstanceHandle MinigameBoard::CreateEffect(const WString& effect, float x, float y) {
+    return CreateParticleEffect(effect, WString(), x, y);
+}
+
 float MinigameBoard::GetFrameTime() const {
     const TimeManager* time = TimeManager::GetInstance();
     return time ? time->GetStepSeconds(kSystemTime) : 0.0f;

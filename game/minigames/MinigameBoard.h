@@ -48,6 +48,8 @@ public:
     virtual bool IsSoundPlaying(const TolvEngine::WString& name);
     // Stops the channel playing the sound, when one does.
     virtual void StopSound(const TolvEngine::WString& name);
+    // A particle effect on the board at (x, y), named after the effect.
+    virtual TolvEngine::InstanceHandle CreateEffect(const TolvEngine::WString& effect, float x, float y);
     // Seconds of the current update (system clock).
     virtual float GetFrameTime() const;
     // The current profile's game mode; 0 without a profile.

@@ -46,6 +46,10 @@ public:
         popupsAdvanced.push_back(WideToUtf8(name));
         return hasScenePopup;
     }
+    InstanceHandle CreateEffect(const WString& name, float x, float y) override {
+        effects.push_back(FormatA("%s@%g,%g", WideToUtf8(name).c_str(), double(x), double(y)));
+        return InstanceHandle();
+    }
     void CompleteScene() override {
         ++completions;
         B::CompleteScene();
@@ -63,7 +67,7 @@ public:
         return joined;
     }
 
-    std::vector<std::string> sounds, stopped, wrongClicks, goTo, popupsAdvanced;
+    std::vector<std::string> sounds, stopped, wrongClicks, goTo, popupsAdvanced, effects;
     std::set<std::string> playing;
     float frameTime = 1.0f / 60;
     int32_t gameMode = 0;
@@ -108,7 +112,7 @@ protected:
         target.m_Name = sceneName;
         definitions.factories[u"board"] = [] { return new Watched<B>(); };
         Instance_Base* child = nullptr;
-        root->CreateChildInstance(u"board", u"board", true, nullptr, &child);
+        root->CreateChildInstance(u"board", FormatW(u"board_%d", ++boards), true, nullptr, &child);
         auto* board = dynamic_cast<Watched<B>*>(child);
         if (board) board->Setup(&target, 0);
         return board;
@@ -137,6 +141,7 @@ protected:
     std::unique_ptr<InstanceRegistry> registry;
     std::unique_ptr<Instance_Movie> root;
     SceneInfo scene;
+    int boards = 0;
 };
 
 } // namespace mgtest
