@@ -1,41 +1,25 @@
 #include "game/minigames/MinigameBoard.h"
 
-#include "engine/core/time/TimeManager.h"
 #include "engine/render/audio/Audio.h"
+#include "game/scenes/board/BoardHelpers.h"
+#include "game/scenes/board/IGamePanel.h"
 #include "game/shell/records/ProfileInfo.h"
 #include "game/shell/records/SceneInfo.h"
 
 using namespace TolvEngine;
 
-void MinigameBoard::Init(const WString& name) {
-    Panel::Init(name);
-    SetEventHandler(this);
-    SetState(kMinigameStateStart);
+void MinigameBoard::GoToScene(const WString& sceneName) { CompleteAndGoTo(sceneName); }
+
+// The board's wrong-click rule does not take a sound yet.
+void MinigameBoard::ReportWrongClick(const WString&, float x, float y) { OnWrongClick(x, y); }
+
+void MinigameBoard::ReportPlayerAction() { OnPlayerAction(); }
+
+void MinigameBoard::RefreshCentralPanel() {
+    if (IGamePanel* panel = GetGamePanel()) panel->RefreshCentralPanel();
 }
 
-void MinigameBoard::Setup(SceneInfo* scene, int32_t mode) {
-    m_scene = scene;
-    m_mode = mode;
-}
-
-void MinigameBoard::Update() { StateMachine::Update(); }
-
-void MinigameBoard::CompleteScene() {
-    if (!m_scene || m_scene->m_Status == kSceneCompleted) return;
-    m_scene->m_Status = kSceneCompleted;
-    SetState(kMinigameStateCompleted);
-}
-
-void MinigameBoard::CompleteAndGoTo(const WString& sceneName) {
-    m_nextSceneName = sceneName;
-    if (m_scene) m_scene->m_Status = kSceneCompleted;
-    SetState(kMinigameStateFadeIn);
-}
-
-void MinigameBoard::OnWrongClick(const WString& sound, float, float) {
-    if (!sound.empty()) PlaySound(sound);
-}
-
+// The puzzle offers no lookup of its scene popups yet: none is found.
 bool MinigameBoard::AdvanceScenePopup(const WString&) { return false; }
 
 void MinigameBoard::PlaySound(const WString& name) {
@@ -58,10 +42,7 @@ InstanceHandle MinigameBoard::CreateEffect(const WString& effect, float x, float
     return CreateParticleEffect(effect, WString(), x, y);
 }
 
-float MinigameBoard::GetFrameTime() const {
-    const TimeManager* time = TimeManager::GetInstance();
-    return time ? time->GetStepSeconds(kSystemTime) : 0.0f;
-}
+float MinigameBoard::GetFrameTime() const { return BoardFrameSeconds(); }
 
 int32_t MinigameBoard::GetGameMode() const {
     const ProfileInfo* info = GetProfileInfo();

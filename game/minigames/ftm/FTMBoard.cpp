@@ -70,7 +70,7 @@ void FTMBoard::Skip() {
     case kRings: CompleteScene(); break;
     case kButtons:
         if (m_scene) m_scene->m_Status = kSceneCompleted;
-        CompleteAndGoTo(kButtonsNextScene);
+        GoToScene(kButtonsNextScene);
         break;
     default: break;
     }
@@ -208,7 +208,7 @@ void FTMBoard::OnPairFound() {
     }
     case kButtons:
         if (m_scene) m_scene->m_Status = kSceneCompleted;
-        CompleteAndGoTo(kButtonsNextScene);
+        GoToScene(kButtonsNextScene);
         break;
     default: break;
     }

@@ -19,7 +19,7 @@ public:
     static constexpr int kMaxDeals = 101;
 
     void Skip() override;
-    bool IsMinigame() const override { return true; }
+    bool IsMinigame() override { return true; }
     void OnLoad(TolvEngine::InstanceHandle handle) override;
     // The board itself takes no clicks: there are no wrong clicks here.
     void OnMouseDown(TolvEngine::InstanceHandle, int32_t) override {}

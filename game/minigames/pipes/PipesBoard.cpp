@@ -35,7 +35,7 @@ WString PipesBoard::PieceName(int index) {
 }
 
 void PipesBoard::Init(const WString& name) {
-    MinigameBoard::Init(name);
+    Board::Init(name);
     SetEventHandler(this);
 }
 
@@ -102,10 +102,10 @@ void PipesBoard::Update() {
     m_finishDelay = kFinished;
     if (m_scene) m_scene->m_Status = kSceneCompleted;
     StopSound(kTapWater);
-    CompleteAndGoTo(kNextScene);
+    GoToScene(kNextScene);
 }
 
 void PipesBoard::Skip() {
     if (m_scene) m_scene->m_Status = kSceneCompleted;
-    CompleteAndGoTo(kNextScene);
+    GoToScene(kNextScene);
 }

@@ -26,7 +26,7 @@ public:
     void Init(const TolvEngine::WString& name) override;
     void Update() override;
     void Skip() override;
-    bool IsMinigame() const override { return true; }
+    bool IsMinigame() override { return true; }
     bool IsEatingMouse(TolvEngine::InstanceHandle) override { return true; }
     void OnLoad(TolvEngine::InstanceHandle handle) override;
 

@@ -36,11 +36,11 @@ public:
     void StopSound(const WString& name) override { stopped.push_back(WideToUtf8(name)); }
     float GetFrameTime() const override { return frameTime; }
     int32_t GetGameMode() const override { return gameMode; }
-    void OnWrongClick(const WString& sound, float x, float y) override {
+    void ReportWrongClick(const WString& sound, float x, float y) override {
         wrongClicks.push_back(WideToUtf8(sound));
         wrongX = x, wrongY = y;
     }
-    void OnPlayerAction() override { ++actions; }
+    void ReportPlayerAction() override { ++actions; }
     void RefreshCentralPanel() override { ++refreshes; }
     bool AdvanceScenePopup(const WString& name) override {
         popupsAdvanced.push_back(WideToUtf8(name));
@@ -50,14 +50,13 @@ public:
         effects.push_back(FormatA("%s@%g,%g", WideToUtf8(name).c_str(), double(x), double(y)));
         return InstanceHandle();
     }
+    // The board's own completion needs the game's current board and the
+    // profile's locations: here only the scene record's status follows.
     void CompleteScene() override {
         ++completions;
-        B::CompleteScene();
+        if (this->GetScene()) this->GetScene()->m_Status = kSceneCompleted;
     }
-    void CompleteAndGoTo(const WString& name) override {
-        goTo.push_back(WideToUtf8(name));
-        B::CompleteAndGoTo(name);
-    }
+    void GoToScene(const WString& name) override { goTo.push_back(WideToUtf8(name)); }
 
     // The sounds played, joined by blanks, then forgotten.
     std::string TakeSounds() {

@@ -175,7 +175,7 @@ TEST_F(PipesBoardTest, SkippingCompletesWithoutTheFinishSounds) {
 TEST(PipesClasses, AreKnownByName) {
     for (const char* name : {"PipesBoard", "Pipe", "PipeDataStore"}) EXPECT_NE(RClass::FindClass(name), nullptr) << name;
     EXPECT_TRUE(RClass::FindClass("Pipe")->IsDerivedFrom(Container::GetStaticClass()));
-    EXPECT_TRUE(RClass::FindClass("PipesBoard")->IsDerivedFrom(Panel::GetStaticClass()));
+    EXPECT_TRUE(RClass::FindClass("PipesBoard")->IsDerivedFrom(::Board::GetStaticClass()));
 }
 
 } // namespace
