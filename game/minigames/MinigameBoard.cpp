@@ -1,6 +1,7 @@
 #include "game/minigames/MinigameBoard.h"
 
 #include "engine/render/audio/Audio.h"
+#include "engine/scene/instances/InstanceRegistry.h"
 #include "game/scenes/board/BoardHelpers.h"
 #include "game/scenes/board/IGamePanel.h"
 #include "game/shell/records/ProfileInfo.h"
@@ -50,3 +51,9 @@ int32_t MinigameBoard::GetGameMode() const {
 }
 
 WString MinigameBoard::GetSceneName() const { return m_scene ? m_scene->m_Name : WString(); }
+
+Point2 MinigameBoard::GetScreenMouse() {
+    if (Instance_Movie* root = UiRoot()) return root->GetLocalMousePosition();
+    const InstanceRegistry* registry = InstanceRegistry::GetInstance();
+    return registry ? Point2{float(registry->GetMouseX()), float(registry->GetMouseY())} : Point2{};
+}

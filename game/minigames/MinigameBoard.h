@@ -38,4 +38,6 @@ public:
     virtual int32_t GetGameMode() const;
 
     TolvEngine::WString GetSceneName() const;
+    // The mouse in screen coordinates.
+    static TolvEngine::Point2 GetScreenMouse();
 };
