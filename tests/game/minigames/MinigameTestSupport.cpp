@@ -29,6 +29,7 @@ MinigameTest::MinigameTest() {
     time = std::make_unique<TimeManager>();
     registry = std::make_unique<InstanceRegistry>();
     registry->SetDefinitions(&definitions);
+    SetMovieTimelineSource(&frameCounts);
     root = std::make_unique<Instance_Movie>();
     root->Init(u"root");
     registry->RegisterInstance(root.get());
@@ -37,6 +38,7 @@ MinigameTest::MinigameTest() {
 
 MinigameTest::~MinigameTest() {
     root.reset();
+    SetMovieTimelineSource(nullptr);
     registry.reset();
     time.reset();
     lua.reset();

@@ -12,6 +12,7 @@
 #include "engine/scene/instances/InstanceRegistry.h"
 #include "engine/scene/instances/Instance_Image.h"
 #include "engine/scene/instances/Instance_Movie.h"
+#include "engine/scene/timeline/MovieTimeline.h"
 #include "game/shell/records/SceneInfo.h"
 #include "platform/Clock.h"
 
@@ -83,6 +84,16 @@ public:
     std::map<WString, std::function<Instance_Base*()>> factories;
 };
 
+// Timelines by definition name: only the frame count matters here.
+class FrameCounts : public IMovieTimelineSource {
+public:
+    MovieTimeline* FindTimeline(const WString& name, int32_t) override {
+        auto it = timelines.find(name);
+        return it == timelines.end() ? nullptr : &it->second;
+    }
+    std::map<WString, MovieTimeline> timelines;
+};
+
 // An image of a given size with its top-left corner at its local origin.
 class SizedImage : public Instance_Image {
 public:
@@ -135,6 +146,7 @@ protected:
 
     platform::ManualClock clock{1'000'000};
     FactoryDefinitions definitions;
+    FrameCounts frameCounts;
     std::unique_ptr<LuaMgr2> lua;
     std::unique_ptr<TimeManager> time;
     std::unique_ptr<InstanceRegistry> registry;
