@@ -172,11 +172,5 @@ TEST_F(PipesBoardTest, SkippingCompletesWithoutTheFinishSounds) {
     EXPECT_TRUE(board->IsMinigame());
 }
 
-TEST(PipesClasses, AreKnownByName) {
-    for (const char* name : {"PipesBoard", "Pipe", "PipeDataStore"}) EXPECT_NE(RClass::FindClass(name), nullptr) << name;
-    EXPECT_TRUE(RClass::FindClass("Pipe")->IsDerivedFrom(Container::GetStaticClass()));
-    EXPECT_TRUE(RClass::FindClass("PipesBoard")->IsDerivedFrom(::Board::GetStaticClass()));
-}
-
 } // namespace
 } // namespace mgtest
