@@ -22,8 +22,8 @@ TEST_F(BoardTest, TheBoardIsARunTimeClassMadeByName) {
     EXPECT_EQ(board->GetState(), kBoardStart) << "its initialisation enters the start state";
     EXPECT_EQ(board->GetEventHandler(), board);
     EXPECT_EQ(CastToBoard(root->CreateInstance(u"roof", u"plain").GetMovie<Instance_Base>()), nullptr);
-    // A class name that is no instance class gives the definition's own class ("hall" makes boards).
-    EXPECT_NE(CastToBoard(CreateInstanceOfClass(root.get(), u"hall", u"other", u"Levels").GetMovie<Instance_Base>()),
+    // An unknown class name gives the definition's own class ("hall" makes boards).
+    EXPECT_NE(CastToBoard(CreateInstanceOfClass(root.get(), u"hall", u"other", u"NoSuchClass").GetMovie<Instance_Base>()),
               nullptr);
 }
 
