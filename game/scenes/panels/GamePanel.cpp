@@ -61,7 +61,12 @@ Button* GamePanel::HintButton() const { return FindDescendant(m_upperStrip, u"hi
 
 Button* GamePanel::SkipButton() const { return FindDescendant(m_upperStrip, u"skip_bttn").GetMovie<Button>(); }
 
-void GamePanel::SetRequestedClasses(const WString& central, const WString& upper, const WString& down) {
+bool GamePanel::IsLoaded() const {
+    const CentralPanel* central = GetCentralPanel();
+    return m_loaded && (!central || central->IsLoaded());
+}
+
+void GamePanel::SetSceneClasses(const WString& central, const WString& upper, const WString& down) {
     m_requestedCentral = central;
     m_requestedUpper = upper;
     m_requestedLower = down;

@@ -5,6 +5,7 @@
 // one-line message bar for hover messages, a darkening layer and a mouse
 // blocker. The board creates it beside itself under the user-interface root.
 #include "engine/ui/widgets/Panel.h"
+#include "game/scenes/board/IGamePanel.h"
 
 namespace TolvEngine {
 class BitmapNumber;
@@ -15,7 +16,7 @@ class CentralPanel;
 class PuzzleItem;
 class SceneInfo;
 
-class GamePanel : public TolvEngine::Panel {
+class GamePanel : public TolvEngine::Panel, public IGamePanel {
     TOLV_DECLARE_RCLASS(GamePanel)
     TOLV_DECLARE_LUA_CLASS(GamePanel)
 
@@ -36,25 +37,25 @@ public:
     void Init(const TolvEngine::WString& name) override;
 
     // Virtual operations, in the order subclasses know them.
-    virtual void RefreshCentralPanel();
+    void RefreshCentralPanel() override;
     virtual void SendCentralPanelMessage(const TolvEngine::WString& text);
-    virtual void RefreshAll();
+    void RefreshAll() override;
     virtual void AddInventoryItem(PuzzleItem* item);
     virtual void RemoveInventoryItem(PuzzleItem* item);
     virtual void CloseBoard();
     virtual void OpenMainMenu();
     virtual void SetupTimePanel();
     virtual void UpdatePauseButton();
-    virtual void UpdateTimeDisplay();
+    void UpdateTimeDisplay() override;
     virtual void OnTimeChanged() { UpdateTimeDisplay(); }
-    virtual void UpdateHintButton();
+    void UpdateHintButton() override;
     virtual void SetHintCount(int32_t count);
-    virtual void SetHintEnabled(bool on);
+    void SetHintEnabled(bool on) override;
     virtual bool HasHintButton();
     virtual bool IsHintEnabled();
     virtual void OnTimePenalty() {}
     virtual void ReservedHook() {}
-    virtual void SetSkipEnabled(bool on);
+    void SetSkipEnabled(bool on) override;
     virtual bool IsSkipEnabled();
     virtual void UpdateBluebirdCounter();
     virtual void SetInputBlocked(bool) {}
@@ -74,11 +75,14 @@ public:
     void ApplyMessageBarVisibility();
 
     // Set by the board before the panel loads.
-    void SetBoard(Board* board) { m_board = board; }
+    void SetBoard(Board* board) override { m_board = board; }
     Board* GetBoard() const { return m_board; }
-    void SetRequestedClasses(const TolvEngine::WString& central, const TolvEngine::WString& upper,
-                             const TolvEngine::WString& down);
-    bool IsLoaded() const { return m_loaded; }
+    void SetSceneClasses(const TolvEngine::WString& central, const TolvEngine::WString& upper,
+                         const TolvEngine::WString& down) override;
+    // The panel and its central panel (when it has one) have loaded.
+    bool IsLoaded() const override;
+    // The board's per-frame hover update.
+    void UpdateCentralPanel() override { UpdateCentralPanel(false); }
     // Null while the central panel is missing or has gone.
     CentralPanel* GetCentralPanel() const;
     const TolvEngine::InstanceHandle& GetUpperStrip() const { return m_upperStrip; }

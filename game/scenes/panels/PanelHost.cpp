@@ -3,6 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/xml/XmlNode.h"
+#include "game/scenes/board/Board.h"
+#include "game/scenes/items/Item.h"
+#include "game/scenes/panels/GamePanel.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/game/GameUiLink.h"
 
@@ -20,6 +23,34 @@ constexpr int32_t kMaxFontReduceCap = 16;
 PanelHost& GetPanelHost() { return s_host ? *s_host : s_defaultHost; }
 
 void SetPanelHost(PanelHost* host) { s_host = host; }
+
+InstanceHandle PanelHost::GetInstance(Board* board) { return board ? board->GetMovieHandle() : InstanceHandle(); }
+
+SceneInfo* PanelHost::GetScene(Board* board) { return board ? board->GetScene() : nullptr; }
+
+GamePanel* PanelHost::GetGamePanel(Board* board) {
+    return board ? dynamic_cast<GamePanel*>(board->GetGamePanel()) : nullptr;
+}
+
+int32_t PanelHost::GetState(Board* board) { return board ? board->GetState() : -1; }
+
+int32_t PanelHost::GetRequestedState(Board* board) { return board ? board->GetRequestedState() : -1; }
+
+bool PanelHost::IsInputReady(Board* board) { return board && board->IsInputReady(); }
+
+bool PanelHost::CancelDrag(Board* board) { return board && board->CancelDrag(); }
+
+void PanelHost::AskPanic(Board* board) {
+    if (board) board->AskPanic();
+}
+
+bool PanelHost::FindItem(Board* board, const WString& id, bool& inPopup, WString& name) {
+    const Item* item = board ? board->FindItemById(id) : nullptr;
+    if (!item) return false;
+    inPopup = item->m_inPopup;
+    name = item->GetName();
+    return true;
+}
 
 Board* PanelHost::GetCurrentBoard() {
     const Game* game = Game::GetInstance();

@@ -1,8 +1,8 @@
 #pragma once
-// What the scene's panels ask of the board they frame and of the game. The
-// board and the puzzle install a host that answers for the real classes;
-// until they do (and in tests without one) the board answers "nothing" and
-// the game side goes to the game object when it exists.
+// What the scene's panels ask of the board they frame, of its puzzle and of
+// the game. The default host asks the board and the game object; what the
+// puzzle and the mini-game boards answer comes with them (they install a host
+// of their own), and until then the default answers "nothing".
 #include "engine/core/WString.h"
 #include "engine/scene/InstanceHandle.h"
 
@@ -23,16 +23,16 @@ public:
     virtual ~PanelHost() = default;
 
     // The board.
-    virtual TolvEngine::InstanceHandle GetInstance(Board* /*board*/) { return {}; }
-    virtual SceneInfo* GetScene(Board* /*board*/) { return nullptr; }
-    virtual GamePanel* GetGamePanel(Board* /*board*/) { return nullptr; }
-    virtual int32_t GetState(Board* /*board*/) { return -1; }
-    virtual int32_t GetRequestedState(Board* /*board*/) { return -1; }
+    virtual TolvEngine::InstanceHandle GetInstance(Board* board);
+    virtual SceneInfo* GetScene(Board* board);
+    virtual GamePanel* GetGamePanel(Board* board);
+    virtual int32_t GetState(Board* board);
+    virtual int32_t GetRequestedState(Board* board);
     // The start frames have run out.
-    virtual bool IsInputReady(Board* /*board*/) { return false; }
-    virtual bool CancelDrag(Board* /*board*/) { return false; }
+    virtual bool IsInputReady(Board* board);
+    virtual bool CancelDrag(Board* board);
     virtual void UseHint(Board* /*board*/) {}
-    virtual void AskPanic(Board* /*board*/) {}
+    virtual void AskPanic(Board* board);
     virtual void CloseZoom(Board* /*board*/) {}
     virtual void OpenDialog(Board* /*board*/, const TolvEngine::WString& /*name*/, int32_t /*argument*/) {}
     virtual bool IsPerfectMatchScene(Board* /*board*/) { return false; }
@@ -41,10 +41,7 @@ public:
     virtual void ShowTutorialBalloon(Board* /*board*/, const TolvEngine::WString& /*name*/, float /*x*/, float /*y*/,
                                      int32_t /*delay*/, bool /*flag*/) {}
     // The board's item of that id: whether it lies in a popup and its name.
-    virtual bool FindItem(Board* /*board*/, const TolvEngine::WString& /*id*/, bool& /*inPopup*/,
-                          TolvEngine::WString& /*name*/) {
-        return false;
-    }
+    virtual bool FindItem(Board* board, const TolvEngine::WString& id, bool& inPopup, TolvEngine::WString& name);
 
     // The scene's puzzle.
     // The hidden-object flag "puzzle_snf_enable".

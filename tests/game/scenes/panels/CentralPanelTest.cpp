@@ -23,7 +23,7 @@ protected:
     Central* Load(const char16_t* definition) {
         panelDefinitions.classes[definition] = WideToUtf8(definition);
         panel->SetBoard(board);
-        panel->SetRequestedClasses(definition, GamePanel::kDefaultUpperClass, GamePanel::kDefaultDownClass);
+        panel->SetSceneClasses(definition, GamePanel::kDefaultUpperClass, GamePanel::kDefaultDownClass);
         Step();
         Step();
         return dynamic_cast<Central*>(panel->GetCentralPanel());

@@ -63,7 +63,9 @@ protected:
     void Load(const char16_t* central = u"", const char16_t* up = GamePanel::kDefaultUpperClass,
               const char16_t* down = GamePanel::kDefaultDownClass) {
         panel->SetBoard(board);
-        panel->SetRequestedClasses(central, up, down);
+        panel->SetSceneClasses(central, up, down);
+        Step();
+        // A replaced central panel loads one update later.
         Step();
         ASSERT_TRUE(panel->IsLoaded());
     }

@@ -25,7 +25,7 @@ protected:
     }
     void Load() {
         panel->SetBoard(board);
-        panel->SetRequestedClasses(u"", GamePanel::kDefaultUpperClass, GamePanel::kDefaultDownClass);
+        panel->SetSceneClasses(u"", GamePanel::kDefaultUpperClass, GamePanel::kDefaultDownClass);
         Step();
         ASSERT_NE(central->GetFindList(), nullptr);
     }
@@ -45,10 +45,10 @@ protected:
     Instance_Text* counter = nullptr;
 };
 
-using FindListTest = ListFixture<ISpyCentralPanel>;
+using FindListRowsTest = ListFixture<ISpyCentralPanel>;
 using CounterListTest = ListFixture<ISpyImgCounterTextCentralPanel>;
 
-TEST_F(FindListTest, TwentyRowsShowTheRestWaitBelowAndScrollInWhenOneIsFound) {
+TEST_F(FindListRowsTest, TwentyRowsShowTheRestWaitBelowAndScrollInWhenOneIsFound) {
     AddEntries(25);
     Load();
     EXPECT_FALSE(central->GetChildByName(FindList::kMeasuringRow).GetMovie<Instance_Base>()->IsVisible());
@@ -83,7 +83,7 @@ TEST_F(FindListTest, TwentyRowsShowTheRestWaitBelowAndScrollInWhenOneIsFound) {
     EXPECT_TRUE(Row(25).IsRowVisible()) << "entries still wait below";
 }
 
-TEST_F(FindListTest, MoreRowHidesWhenEveryEntryIsShown) {
+TEST_F(FindListRowsTest, MoreRowHidesWhenEveryEntryIsShown) {
     AddEntries(3);
     scene.m_FindList[1]->m_Found = true;
     Load();
@@ -96,7 +96,7 @@ TEST_F(FindListTest, MoreRowHidesWhenEveryEntryIsShown) {
     EXPECT_FALSE(Row(3).IsRowVisible());
 }
 
-TEST_F(FindListTest, NamesAreFittedByReducedFontsThenCut) {
+TEST_F(FindListRowsTest, NamesAreFittedByReducedFontsThenCut) {
     const FindListEntry original(u"Silver candles", u"", u"candles", u"", false);
     Load();
     struct Case {
@@ -136,7 +136,7 @@ TEST_F(FindListTest, NamesAreFittedByReducedFontsThenCut) {
     EXPECT_FALSE(popup->IsVisible());
 }
 
-TEST_F(FindListTest, FittingStoresOnlyWhatFits) {
+TEST_F(FindListRowsTest, FittingStoresOnlyWhatFits) {
     FindListEntry* entry = AddEntry(u"a", u"Bell");
     Load();
     EXPECT_EQ(entry->FitText(board, 98, u""), 0);
@@ -146,7 +146,7 @@ TEST_F(FindListTest, FittingStoresOnlyWhatFits) {
     EXPECT_EQ(entry->FitText(nullptr, 98, u"Bell"), 0) << "no board, no measuring row";
 }
 
-TEST_F(FindListTest, PictureFrameComesFromTheZoneGroupOrTheStrippedId) {
+TEST_F(FindListRowsTest, PictureFrameComesFromTheZoneGroupOrTheStrippedId) {
     struct Case {
         const char16_t* id;
         const char16_t* label;
@@ -169,7 +169,7 @@ TEST_F(FindListTest, PictureFrameComesFromTheZoneGroupOrTheStrippedId) {
     EXPECT_EQ(frame(2), 0) << "an in-popup item's zone is named after the item";
 }
 
-TEST_F(FindListTest, GroupEntryInATextRowCarriesItsCount) {
+TEST_F(FindListRowsTest, GroupEntryInATextRowCarriesItsCount) {
     FindListEntry* group = AddEntry(u"key1", u"Key", u"Keys", u"keys");
     group->m_Count = group->m_MaxCount = 3;
     Load();
