@@ -2,13 +2,13 @@
 
 #include "engine/scene/instances/Instance_Movie.h"
 #include "game/scenes/panels/PanelHost.h"
-#include "game/scenes/panels/PanelParts.h"
+#include "game/scenes/panels/PanelPieces.h"
 #include "game/shell/records/SceneInfo.h"
 
 #include <algorithm>
 
 using namespace TolvEngine;
-using namespace panelparts;
+using namespace panelpieces;
 
 #define TOLV_COUNTER_PANEL(Class)                                                                              \
     TOLV_IMPLEMENT_LUA_RCLASS(Class, #Class, CentralPanel, &CreateNew<Class>, u## #Class)                     \
@@ -63,15 +63,15 @@ void CleaningCentralPanel::OnPanelLoad() {
 void CleaningCentralPanel::SetProgress(int32_t percent) {
     if (percent > 100) return;
     if (percent == 0) {
-        panelparts::Show(m_left, false);
-        panelparts::Show(m_right, false);
-        panelparts::Show(m_center, false);
+        panelpieces::Show(m_left, false);
+        panelpieces::Show(m_right, false);
+        panelpieces::Show(m_center, false);
     } else {
-        panelparts::Show(m_left, true);
-        panelparts::Show(m_center, true);
+        panelpieces::Show(m_left, true);
+        panelpieces::Show(m_center, true);
         if (Instance_Base* center = m_center.GetMovie<Instance_Base>())
             center->SetLocalScaleX(float(percent) * 1.32f / kBarWidth);
-        if (percent == 100) panelparts::Show(m_right, true);
+        if (percent == 100) panelpieces::Show(m_right, true);
     }
     SetText(m_progressText, Decimal(percent) + u"%");
 }

@@ -3,14 +3,14 @@
 #include "engine/ui/widgets/Component.h"
 #include "game/scenes/panels/ISpyListElement.h"
 #include "game/scenes/panels/PanelHost.h"
-#include "game/scenes/panels/PanelParts.h"
+#include "game/scenes/panels/PanelPieces.h"
 #include "game/shell/records/FindListEntry.h"
 #include "game/shell/records/SceneInfo.h"
 
 using namespace TolvEngine;
 
 FindList::FindList(Board* board, Component* panel) : m_board(board), m_panel(panel) {
-    if (panel) panelparts::Show(panel->GetChildByName(kMeasuringRow), false);
+    if (panel) panelpieces::Show(panel->GetChildByName(kMeasuringRow), false);
 }
 
 FindList::~FindList() = default;
@@ -47,7 +47,7 @@ void FindList::BuildRows() {
     if (layout.showMore) AddMoreRow();
     if (layout.useFillers && !layout.fillerTemplate.empty()) {
         for (int32_t j = 0; j < layout.visibleRows; ++j, ++shown) {
-            auto filler = std::make_unique<ISpyListElement>(this, u"plug_" + panelparts::Decimal(j),
+            auto filler = std::make_unique<ISpyListElement>(this, u"plug_" + panelpieces::Decimal(j),
                                                             layout.fillerTemplate);
             filler->SetFiller(true);
             filler->SetPosition(layout.x, layout.firstY + layout.rowStep * float(shown));

@@ -5,14 +5,14 @@
 #include "game/scenes/panels/FindList.h"
 #include "game/scenes/panels/GamePanel.h"
 #include "game/scenes/panels/PanelHost.h"
-#include "game/scenes/panels/PanelParts.h"
+#include "game/scenes/panels/PanelPieces.h"
 #include "game/shell/records/FindListEntry.h"
 
 #include <algorithm>
 #include <string>
 
 using namespace TolvEngine;
-using namespace panelparts;
+using namespace panelpieces;
 
 namespace {
 

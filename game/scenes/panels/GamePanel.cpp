@@ -7,7 +7,7 @@
 #include "engine/ui/widgets/Button.h"
 #include "game/scenes/panels/CentralPanel.h"
 #include "game/scenes/panels/PanelHost.h"
-#include "game/scenes/panels/PanelParts.h"
+#include "game/scenes/panels/PanelPieces.h"
 #include "game/shell/hud/WidgetLookups.h"
 #include "game/shell/records/LevelInfo.h"
 #include "game/shell/records/Levels.h"
@@ -17,7 +17,7 @@
 #include <cmath>
 
 using namespace TolvEngine;
-using namespace panelparts;
+using namespace panelpieces;
 
 namespace {
 constexpr const char16_t* kLowerSlot = u"buttons_down_panel";

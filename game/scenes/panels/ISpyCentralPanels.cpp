@@ -2,7 +2,7 @@
 
 #include "engine/render/text/Instance_Text.h"
 #include "game/scenes/panels/PanelHost.h"
-#include "game/scenes/panels/PanelParts.h"
+#include "game/scenes/panels/PanelPieces.h"
 #include "game/shell/records/SceneInfo.h"
 
 using namespace TolvEngine;
@@ -47,8 +47,8 @@ void ISpyListPanel::OnUpdate(InstanceHandle handle) {
     CentralPanel::OnUpdate(handle);
     Board* board = GetBoard();
     const SceneInfo* scene = board ? GetPanelHost().GetScene(board) : nullptr;
-    const InstanceHandle counter = panelparts::TextChild(GetMovieHandle(), u"itemCountText");
-    if (!scene || !panelparts::SetText(counter, panelparts::Decimal(scene->GetItemsToWin()))) return;
+    const InstanceHandle counter = panelpieces::TextChild(GetMovieHandle(), u"itemCountText");
+    if (!scene || !panelpieces::SetText(counter, panelpieces::Decimal(scene->GetItemsToWin()))) return;
     counter.GetMovie<Instance_Text>()->SetColor(kCounterColor);
 }
 

@@ -6,14 +6,14 @@
 #include "engine/ui/widgets/Component.h"
 #include "game/scenes/panels/FindList.h"
 #include "game/scenes/panels/PanelHost.h"
-#include "game/scenes/panels/PanelParts.h"
+#include "game/scenes/panels/PanelPieces.h"
 #include "game/shell/records/FindListEntry.h"
 
 #include <algorithm>
 #include <cmath>
 
 using namespace TolvEngine;
-using namespace panelparts;
+using namespace panelpieces;
 
 namespace {
 // Rows that show the number of a group's items in their counter.

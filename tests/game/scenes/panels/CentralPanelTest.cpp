@@ -42,7 +42,7 @@ protected:
     Instance_Movie* bar = nullptr;
 };
 
-// Definitions that build the counters' parts with the panel.
+// Definitions that build the counters' pieces with the panel.
 class CountedDefinitions : public panelstest::PanelDefinitions {
 public:
     Instance_Base* CreateInstance(const WString& definition, const WString& name, RInstanceClass* c) override {
@@ -56,7 +56,7 @@ public:
         }
         movie->CreateInstance(u"icon", u"icon");
         auto* bar = movie->CreateEmptyInstance(u"progressBar").GetMovie<Instance_Movie>();
-        for (const char16_t* part : {u"left", u"right", u"center"}) bar->CreateEmptyInstance(part);
+        for (const char16_t* piece : {u"left", u"right", u"center"}) bar->CreateEmptyInstance(piece);
         return made;
     }
 };
@@ -117,24 +117,24 @@ TEST_F(CountedPanelTest, CleaningPanelShowsProgressAndWhatIsLeft) {
     auto* central = Load<CleaningCentralPanel>(u"CleaningCentralPanel");
     ASSERT_NE(central, nullptr);
     auto* barMovie = central->GetChildByName(u"progressBar").GetMovie<Instance_Movie>();
-    auto part = [&](const char16_t* name) { return barMovie->GetChildByName(name).GetMovie<Instance_Base>(); };
+    auto piece = [&](const char16_t* name) { return barMovie->GetChildByName(name).GetMovie<Instance_Base>(); };
     EXPECT_EQ(Text(*central, u"progress_text")->GetDisplayText(), u"0%");
     EXPECT_EQ(Text(*central, u"left_text")->GetDisplayText(), u"100%");
-    EXPECT_FALSE(part(u"center")->IsVisible());
+    EXPECT_FALSE(piece(u"center")->IsVisible());
 
     central->SetProgress(37);
     EXPECT_EQ(Text(*central, u"progress_text")->GetDisplayText(), u"37%");
-    EXPECT_TRUE(part(u"left")->IsVisible());
-    EXPECT_TRUE(part(u"center")->IsVisible());
-    EXPECT_FALSE(part(u"right")->IsVisible());
-    EXPECT_FLOAT_EQ(part(u"center")->ScaleX(), 37 * 1.32f / 132);
+    EXPECT_TRUE(piece(u"left")->IsVisible());
+    EXPECT_TRUE(piece(u"center")->IsVisible());
+    EXPECT_FALSE(piece(u"right")->IsVisible());
+    EXPECT_FLOAT_EQ(piece(u"center")->ScaleX(), 37 * 1.32f / 132);
     central->SetProgress(100);
-    EXPECT_TRUE(part(u"right")->IsVisible());
+    EXPECT_TRUE(piece(u"right")->IsVisible());
     central->SetProgress(101);
     EXPECT_EQ(Text(*central, u"progress_text")->GetDisplayText(), u"100%") << "above 100 is ignored";
     central->SetProgress(0);
-    EXPECT_FALSE(part(u"left")->IsVisible());
-    EXPECT_FALSE(part(u"right")->IsVisible());
+    EXPECT_FALSE(piece(u"left")->IsVisible());
+    EXPECT_FALSE(piece(u"right")->IsVisible());
     central->SetLeftText(63);
     EXPECT_EQ(Text(*central, u"left_text")->GetDisplayText(), u"63%");
     EXPECT_FALSE(central->IsRefreshed());

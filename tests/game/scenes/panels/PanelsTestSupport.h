@@ -1,7 +1,7 @@
 #pragma once
 // The scene panels' tests: the widget tree with a current profile, texts
 // that measure 10 units a character (2 fewer per reduced font "text<k>"),
-// definitions that give row templates and bars their parts, and a host
+// definitions that give row templates and bars their pieces, and a host
 // that stands for the board and the game, logging what the panels ask.
 #include "engine/render/text/Instance_Text.h"
 #include "game/scenes/panels/PanelHost.h"

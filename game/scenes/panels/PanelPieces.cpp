@@ -1,4 +1,4 @@
-#include "game/scenes/panels/PanelParts.h"
+#include "game/scenes/panels/PanelPieces.h"
 
 #include "engine/render/text/Instance_Text.h"
 #include "engine/scene/instances/Instance_Movie.h"
@@ -7,25 +7,25 @@
 
 using namespace TolvEngine;
 
-namespace panelparts {
+namespace panelpieces {
 
-void Show(const InstanceHandle& part, bool shown) {
-    if (Instance_Base* instance = part.GetMovie<Instance_Base>()) instance->SetVisible(shown);
+void Show(const InstanceHandle& piece, bool shown) {
+    if (Instance_Base* instance = piece.GetMovie<Instance_Base>()) instance->SetVisible(shown);
 }
 
-void ShowWithInput(const InstanceHandle& part, bool shown) {
-    if (Instance_Base* instance = part.GetMovie<Instance_Base>()) {
+void ShowWithInput(const InstanceHandle& piece, bool shown) {
+    if (Instance_Base* instance = piece.GetMovie<Instance_Base>()) {
         instance->SetVisible(shown);
         instance->SetInputEnabled(shown);
     }
 }
 
-void ShowFrame(const InstanceHandle& part, int32_t frame) {
-    if (Instance_Movie* movie = part.GetMovie<Instance_Movie>()) movie->SetFrame(frame);
+void ShowFrame(const InstanceHandle& piece, int32_t frame) {
+    if (Instance_Movie* movie = piece.GetMovie<Instance_Movie>()) movie->SetFrame(frame);
 }
 
-bool SetText(const InstanceHandle& part, const WString& text) {
-    auto* shown = part.GetMovie<Instance_Text>();
+bool SetText(const InstanceHandle& piece, const WString& text) {
+    auto* shown = piece.GetMovie<Instance_Text>();
     if (!shown) return false;
     shown->SetText(text);
     return true;
@@ -53,10 +53,10 @@ InstanceHandle TextChild(const InstanceHandle& movie, const WString& path) {
 }
 
 int32_t RenderedWidth(const InstanceHandle& text, const WString& shown) {
-    auto* part = text.GetMovie<Instance_Text>();
-    if (!part) return 0;
-    part->SetText(shown);
-    return part->GetRenderSize().width;
+    auto* piece = text.GetMovie<Instance_Text>();
+    if (!piece) return 0;
+    piece->SetText(shown);
+    return piece->GetRenderSize().width;
 }
 
-} // namespace panelparts
+} // namespace panelpieces

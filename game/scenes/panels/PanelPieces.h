@@ -1,6 +1,6 @@
 #pragma once
-// Small operations on the named parts of the scene's panels, each doing
-// nothing when the part is missing or has gone.
+// Small operations on the named pieces of the scene's panels, each doing
+// nothing when the piece is missing or has gone.
 #include "engine/core/WString.h"
 #include "engine/scene/InstanceHandle.h"
 
@@ -11,19 +11,19 @@ class Instance_Movie;
 class Instance_Text;
 } // namespace TolvEngine
 
-namespace panelparts {
+namespace panelpieces {
 
-void Show(const TolvEngine::InstanceHandle& part, bool shown);
-void ShowWithInput(const TolvEngine::InstanceHandle& part, bool shown);
-void ShowFrame(const TolvEngine::InstanceHandle& part, int32_t frame);
-// The text part shows the text; false without one.
-bool SetText(const TolvEngine::InstanceHandle& part, const TolvEngine::WString& text);
+void Show(const TolvEngine::InstanceHandle& piece, bool shown);
+void ShowWithInput(const TolvEngine::InstanceHandle& piece, bool shown);
+void ShowFrame(const TolvEngine::InstanceHandle& piece, int32_t frame);
+// The text piece shows the text; false without one.
+bool SetText(const TolvEngine::InstanceHandle& piece, const TolvEngine::WString& text);
 TolvEngine::WString Decimal(int64_t value);
 // The first descendant of that exact name, depth first in child order.
 TolvEngine::InstanceHandle FindDescendant(const TolvEngine::InstanceHandle& movie, const TolvEngine::WString& name);
 // The child of the movie at that path, when it is a text.
 TolvEngine::InstanceHandle TextChild(const TolvEngine::InstanceHandle& movie, const TolvEngine::WString& path);
-// The width the text part gives text once it shows it.
+// The width the text piece gives text once it shows it.
 int32_t RenderedWidth(const TolvEngine::InstanceHandle& text, const TolvEngine::WString& shown);
 
-} // namespace panelparts
+} // namespace panelpieces
