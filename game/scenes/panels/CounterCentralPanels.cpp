@@ -20,6 +20,7 @@ using namespace panelpieces;
 TOLV_COUNTER_PANEL(FTMCentralPanel)
 TOLV_COUNTER_PANEL(UnravelCentralPanel)
 TOLV_COUNTER_PANEL(CleaningCentralPanel)
+TOLV_COUNTER_PANEL(BaboliGardenCentralPanel)
 
 void CountCentralPanel::OnPanelLoad() {
     m_count = TextChild(GetMovieHandle(), u"count");
@@ -43,6 +44,31 @@ void FTMCentralPanel::Refresh() {
 void UnravelCentralPanel::Refresh() {
     Board* board = GetBoard();
     Show(board ? GetPanelHost().GetStrandsLeft(board) : 0, u"entry_door_unravel_scene", u"necklaces_unravel_scene");
+}
+
+void BaboliGardenCentralPanel::OnPanelLoad() {
+    auto counter = [this](const char16_t* item) { return TextChild(GetChildByName(item), u"counter"); };
+    m_candles = counter(u"item_candles");
+    m_matches = counter(u"item_matches");
+    m_petals = counter(u"item_petals");
+}
+
+void BaboliGardenCentralPanel::Refresh() {
+    Board* board = GetBoard();
+    if (!board) return;
+    PanelHost& host = GetPanelHost();
+    int32_t candles = 0, matches = 0, petals = 0;
+    // A jar at frame 0 still holds a candle and a match, at frame 1 a match.
+    for (int32_t frame : host.GetZoneFrames(board, u"jars_spopup")) {
+        if (frame == 0) ++candles;
+        if (frame == 0 || frame == 1) ++matches;
+    }
+    for (int32_t frame : host.GetZoneFrames(board, u"petals_heart_spopup"))
+        if (frame == 0) ++petals;
+    SetText(m_candles, Decimal(candles));
+    SetText(m_matches, Decimal(matches));
+    // Two petals make one.
+    SetText(m_petals, Decimal(petals / 2));
 }
 
 void CleaningCentralPanel::OnPanelLoad() {

@@ -28,6 +28,20 @@ public:
     void Refresh() override;
 };
 
+// The garden scene's three counters, counted from its puzzle's popups.
+class BaboliGardenCentralPanel : public CentralPanel {
+    TOLV_DECLARE_RCLASS(BaboliGardenCentralPanel)
+    TOLV_DECLARE_LUA_CLASS(BaboliGardenCentralPanel)
+public:
+    void Refresh() override;
+
+protected:
+    void OnPanelLoad() override;
+
+private:
+    TolvEngine::InstanceHandle m_candles, m_matches, m_petals;
+};
+
 class CleaningCentralPanel : public CentralPanel {
     TOLV_DECLARE_RCLASS(CleaningCentralPanel)
     TOLV_DECLARE_LUA_CLASS(CleaningCentralPanel)

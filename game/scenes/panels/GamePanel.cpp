@@ -15,6 +15,7 @@
 #include "game/shell/records/SceneInfo.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace TolvEngine;
 using namespace panelpieces;
@@ -366,7 +367,8 @@ void GamePanel::OnMouseUp(InstanceHandle handle, int32_t) {
 void GamePanel::OnUpdate(InstanceHandle handle) {
     if (!IsOwnLoad(handle)) return;
     if (m_menuCooldown > 0) --m_menuCooldown;
-    --m_messageDelay;
+    // Keeps counting below 0, but never past the bottom of its range.
+    if (m_messageDelay > std::numeric_limits<int32_t>::min()) --m_messageDelay;
 }
 
 // The message bar.

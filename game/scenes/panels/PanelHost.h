@@ -7,6 +7,7 @@
 #include "engine/scene/InstanceHandle.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace TolvEngine {
 class XmlNode;
@@ -51,6 +52,9 @@ public:
     virtual bool FindZoneGroup(Board* /*board*/, const TolvEngine::WString& /*zone*/, TolvEngine::WString& /*group*/) {
         return false;
     }
+    // The frame index of each zone in the current frame of the puzzle's popup
+    // of that name; none without the popup.
+    virtual std::vector<int32_t> GetZoneFrames(Board* /*board*/, const TolvEngine::WString& /*popup*/) { return {}; }
     // The hover messages of the open popups' zones.
     virtual Hover OfferPuzzleHover(Board* /*board*/, bool /*keep*/) { return Hover::kNoPuzzle; }
 

@@ -157,6 +157,23 @@ TEST_F(CountedPanelTest, MatchPanelCountsPairsLeftWithTheScenesIcon) {
     EXPECT_EQ(Text(*central, u"count")->GetDisplayText(), u"0") << "never below zero";
 }
 
+TEST_F(CentralPanelTest, GardenPanelCountsWhatThePopupsStillHold) {
+    panelDefinitions.classes[u"garden"] = "BaboliGardenCentralPanel";
+    panel->SetBoard(board);
+    panel->SetSceneClasses(u"", GamePanel::kDefaultUpperClass, GamePanel::kDefaultDownClass);
+    auto* central = Make<BaboliGardenCentralPanel>(*panel, u"central_panel");
+    std::vector<Instance_Text*> counters;
+    for (const char16_t* item : {u"item_candles", u"item_matches", u"item_petals"})
+        counters.push_back(AddText(*AddMovie(*central, item), u"counter"));
+    Steps(2);
+    host.zoneFrames[u"jars_spopup"] = {0, 1, 2, 0, 1};
+    host.zoneFrames[u"petals_heart_spopup"] = {0, 0, 1, 0, 0, 0, 0, 0};
+    panel->RefreshCentralPanel();
+    EXPECT_EQ(counters[0]->GetDisplayText(), u"2");
+    EXPECT_EQ(counters[1]->GetDisplayText(), u"4");
+    EXPECT_EQ(counters[2]->GetDisplayText(), u"3") << "seven petals at frame 0 make 3";
+}
+
 TEST_F(CentralPanelTest, DictionaryPanelBuildsItsRowsAtLoad) {
     for (int i = 0; i < 16; ++i) AddEntry((u"word" + Utf8ToWide(std::to_string(i))).c_str(), u"word");
     auto* central = Load<ISpyDictionaryCentralPanel>(u"ISpyDictionaryCentralPanel");

@@ -116,6 +116,7 @@ TEST_F(GamePanelTest, ClassesAreRegisteredWithParentsAndScriptClasses) {
         {"UnravelCentralPanel", "CentralPanel"},
         {"CleaningCentralPanel", "CentralPanel"},
         {"EmptyCentralPanel", "CentralPanel"},
+        {"BaboliGardenCentralPanel", "CentralPanel"},
     };
     for (const auto& [name, parent] : classes) {
         RInstanceClass* record = RInstanceClass::Cast(RClass::FindClass(name));

@@ -64,6 +64,7 @@ public:
     bool FindZoneGroup(Board*, const WString& zone, WString& group) override;
     Hover OfferPuzzleHover(Board*, bool) override { return hover; }
     int32_t GetPairsLeft(Board*) override { return pairsLeft; }
+    std::vector<int32_t> GetZoneFrames(Board*, const WString& popup) override { return zoneFrames[popup]; }
     Board* GetCurrentBoard() override { return current; }
     void CloseCurrentBoard() override { Log("closeBoard"); }
     void PauseGame() override { Log("pause"); }
@@ -87,6 +88,7 @@ public:
     // Item id -> (in popup, name); zone name -> group.
     std::map<WString, std::pair<bool, WString>> items;
     std::map<WString, WString> zoneGroups;
+    std::map<WString, std::vector<int32_t>> zoneFrames;
     std::unique_ptr<XmlNode> config;
     std::string calls;
 };
