@@ -135,8 +135,7 @@ void Board::Setup(SceneInfo* scene, int32_t mode) {
             gamePanel->SetBoard(this);
         }
     }
-    // The scene's ambient sounds join with the item list reader; a zoom
-    // sub-board (mode 3) never loads them and an escape board stops them.
+    // A zoom sub-board has no ambient sounds; an escape board keeps its own stopped.
     if (mode == kBoardEscape)
         for (auto& [name, sounds] : m_ambientSounds) sounds->Stop();
     SetPanelShown(false);
@@ -461,7 +460,7 @@ void Board::OpenNextScene() {
     if (game) game->CloseCurrentBoard(true);
     if (!next) return;
     if (game) game->LoadResourceGroupOnce(next->m_Package);
-    Board* board = CreateSceneBoard(UiRoot(), *next);
+    Board* board = CreateSceneBoard(UiRoot(), *next, true);
     if (!board) {
         Log(kLogUi, "Board: no board could be made for the next scene %s", WideToUtf8(next->m_Name).c_str());
         GetLocationHost().SetBookState(book, kBookStateIdle);
