@@ -4,6 +4,8 @@
 // show these records, belong to the scenes.
 #include "engine/core/xml/SerialXMLClass.h"
 
+class Board;
+
 class FindListEntry : public TolvEngine::SerialXMLClass {
 public:
     // For reading: empty names; the rest comes from LoadXML.
@@ -14,6 +16,26 @@ public:
 
     bool SaveXML(TolvEngine::XmlNode* node) const override;
     bool LoadXML(const TolvEngine::XmlNode* node) override;
+
+    TolvEngine::WString GetID() const { return m_ID; }
+    // The jumbled name, else the translated one, else the display name.
+    const TolvEngine::WString& GetShownName() const {
+        return !m_JumbledName.empty() ? m_JumbledName : !m_TranslatedName.empty() ? m_TranslatedName : m_DisplayName;
+    }
+    // These three work on the board's find-list rows and are built with them
+    // (game/scenes/panels).
+    // One item of the entry found; with a board the group renames itself and,
+    // with refresh, the board's central panel refreshes.
+    void CountFound(Board* board, bool refresh);
+    // A group entry's name with its count.
+    void UpdateGroupName(Board* board);
+    // Fits a name (the shown name when text is empty) to maxWidth in the
+    // board's measuring row: 0 when it fits as it is (or cannot be cut), the
+    // first reduced font that fits, or a number above every reduced font when
+    // it was cut.
+    int32_t FitText(Board* board, int32_t maxWidth, const TolvEngine::WString& text);
+    // FitText's answer for a cut name (at least).
+    static constexpr int32_t kCutName = 4;
 
     TolvEngine::WString m_ID;
     TolvEngine::WString m_GroupID;

@@ -1,0 +1,104 @@
+#include "game/scenes/panels/PanelHost.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/StringUtil.h"
+#include "engine/core/xml/XmlNode.h"
+#include "game/scenes/board/Board.h"
+#include "game/scenes/items/Item.h"
+#include "game/scenes/panels/GamePanel.h"
+#include "game/shell/game/Game.h"
+#include "game/shell/game/GameUiLink.h"
+
+using namespace TolvEngine;
+
+namespace {
+PanelHost s_defaultHost;
+PanelHost* s_host = nullptr;
+
+// Each step of font reduction is a text child looked up by number; more
+// than this is a broken configuration, not a font family.
+constexpr int32_t kMaxFontReduceCap = 16;
+} // namespace
+
+PanelHost& GetPanelHost() { return s_host ? *s_host : s_defaultHost; }
+
+void SetPanelHost(PanelHost* host) { s_host = host; }
+
+InstanceHandle PanelHost::GetInstance(Board* board) { return board ? board->GetMovieHandle() : InstanceHandle(); }
+
+SceneInfo* PanelHost::GetScene(Board* board) { return board ? board->GetScene() : nullptr; }
+
+GamePanel* PanelHost::GetGamePanel(Board* board) {
+    return board ? dynamic_cast<GamePanel*>(board->GetGamePanel()) : nullptr;
+}
+
+int32_t PanelHost::GetState(Board* board) { return board ? board->GetState() : -1; }
+
+int32_t PanelHost::GetRequestedState(Board* board) { return board ? board->GetRequestedState() : -1; }
+
+bool PanelHost::IsInputReady(Board* board) { return board && board->IsInputReady(); }
+
+bool PanelHost::CancelDrag(Board* board) { return board && board->CancelDrag(); }
+
+void PanelHost::AskPanic(Board* board) {
+    if (board) board->AskPanic();
+}
+
+bool PanelHost::FindItem(Board* board, const WString& id, bool& inPopup, WString& name) {
+    const Item* item = board ? board->FindItemById(id) : nullptr;
+    if (!item) return false;
+    inPopup = item->m_inPopup;
+    name = item->GetName();
+    return true;
+}
+
+Board* PanelHost::GetCurrentBoard() {
+    const Game* game = Game::GetInstance();
+    return game ? game->GetCurrentBoard() : nullptr;
+}
+
+void PanelHost::CloseCurrentBoard() {
+    if (Game* game = Game::GetInstance()) game->CloseCurrentBoard(false);
+}
+
+void PanelHost::PauseGame() {
+    if (Game* game = Game::GetInstance()) game->Pause();
+}
+
+void PanelHost::ResumeGame() {
+    if (Game* game = Game::GetInstance()) game->Resume();
+}
+
+bool PanelHost::IsGamePaused() {
+    const Game* game = Game::GetInstance();
+    return game && game->IsPaused();
+}
+
+void PanelHost::OpenMainMenuDialog(bool fromScene) {
+    if (Game* game = Game::GetInstance()) game->OpenMainMenuDialog(fromScene);
+}
+
+void PanelHost::OpenObjectiveDialog(int32_t page) {
+    if (Game* game = Game::GetInstance()) game->OpenObjectiveDialog(page);
+}
+
+bool PanelHost::IsMainMenuOpen() { return GetGameUiLink().FindOpenScreen(u"MainMenuDialog").IsValid(); }
+
+XmlNode* PanelHost::GetConfig() {
+    const Game* game = Game::GetInstance();
+    return game ? game->GetConfig() : nullptr;
+}
+
+int32_t GetMaxFontReduce() {
+    const XmlNode* config = GetPanelHost().GetConfig();
+    const XmlNode* element = config ? config->FindChildByName(u"MAX_FONT_REDUCE") : nullptr;
+    WString value;
+    if (!element || !element->GetAttribute(u"value", value) || value.empty()) return 0;
+    const int32_t reduce = ParseInt(value, 0);
+    if (reduce < 0 || reduce > kMaxFontReduceCap) {
+        Log(kLogFs, "config.xml: MAX_FONT_REDUCE %s is outside 0 to %d; 0 is used", WideToUtf8(value).c_str(),
+            kMaxFontReduceCap);
+        return 0;
+    }
+    return reduce;
+}
