@@ -145,6 +145,20 @@ protected:
         if (instance) instance->SetText(text);
         return instance;
     }
+    template <class W>
+    W* Widget(Container& dialog, const char16_t* name) {
+        return dynamic_cast<W*>(dialog.GetComponent(name));
+    }
+    // What a click on the container's button reports to its listener.
+    void Click(Container& container, const char16_t* name) {
+        Button* button = Widget<Button>(container, name);
+        ASSERT_NE(button, nullptr) << WideToUtf8(name);
+        ASSERT_NE(button->GetListener(), nullptr) << WideToUtf8(name);
+        button->GetListener()->OnButtonClick(button);
+    }
+    // A stand-in board made current (the game only passes it on).
+    void EnterScene() { game->SetCurrentBoard(reinterpret_cast<Board*>(&boardStub)); }
+    bool IsOpen(const char16_t* name) { return manager->FindOpenScreen(name) != nullptr; }
     static std::string TextOf(const Instance_Text* text) { return text ? WideToUtf8(text->GetDisplayText()) : "(none)"; }
     std::string ChildText(Instance_Movie& parent, const char16_t* path) {
         return TextOf(parent.GetChildByName(path).AsText().GetMovie<Instance_Text>());
@@ -162,6 +176,7 @@ protected:
         content = it->second;
         return true;
     }};
+    int boardStub = 0;
     std::unique_ptr<_ScreenMgr> manager;
     std::unique_ptr<Game> game;
 };

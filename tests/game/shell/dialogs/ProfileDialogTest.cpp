@@ -40,11 +40,6 @@ protected:
             all += (i > 1 ? "|" : "") + ChildText(dialog, FormatW(u"profile%d.text", i).c_str());
         return all;
     }
-    template <class W>
-    W* Widget(Container& dialog, const char16_t* name) {
-        return dynamic_cast<W*>(dialog.GetComponent(name));
-    }
-    void Click(Screen& screen, const char16_t* name) { screen.OnButtonClick(Widget<Button>(screen, name)); }
     std::vector<WString> Names() {
         std::vector<WString> names;
         for (const auto& profile : Store().GetProfiles()) names.push_back(profile->GetName());
