@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <spawn.h>
+#include <sys/wait.h>
 
 extern char** environ;
 
@@ -18,13 +19,17 @@ DialogsHost& GetDialogsHost() { return s_host ? *s_host : s_defaultHost; }
 void SetDialogsHost(DialogsHost* host) { s_host = host; }
 
 bool DialogsHost::OpenLink(const WString& address) {
-    // The address is one argument of the opener: no shell sees it.
+    // A short-lived shell starts the desktop's opener in the background and
+    // is waited for, so no child is left behind; the address reaches the
+    // opener as one quoted argument and is never parsed by the shell.
     const std::string text = WideToUtf8(address);
-    char opener[] = "xdg-open";
-    char* argv[] = {opener, const_cast<char*>(text.c_str()), nullptr};
+    char shell[] = "/bin/sh", flag[] = "-c", script[] = "xdg-open \"$1\" >/dev/null 2>&1 &", name[] = "sh";
+    char* argv[] = {shell, flag, script, name, const_cast<char*>(text.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
-        Log(kLogUi, "cannot open the link %s: no desktop opener", text.c_str());
+    int status = 0;
+    if (posix_spawn(&pid, shell, nullptr, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid ||
+        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Log(kLogUi, "cannot open the link %s: the desktop opener did not start", text.c_str());
         return false;
     }
     return true;
