@@ -1,4 +1,5 @@
 #include "game/shell/dialogs/OptionsDialog.h"
+#include "game/shell/game/GameCursor.h"
 #include "tests/game/shell/dialogs/DialogTestSupport.h"
 
 using namespace dialogtest;
@@ -99,6 +100,7 @@ TEST_F(OptionsDialogTest, VolumesFollowTheSlidersAndCancelPutsThemBack) {
 TEST_F(OptionsDialogTest, OkStoresEveryChoiceInTheProfile) {
     info->m_GameMode = 1;
     EnterScene();
+    game->CreateCursor();
     OptionsDialog* dialog = Open();
     EXPECT_EQ(Boxes(*dialog), "001101");
     for (const char16_t* name : {u"_UI_Relaxed", u"_UI_CustomCursor"}) Widget<CheckBox>(*dialog, name)->SetChecked(true);
@@ -111,6 +113,7 @@ TEST_F(OptionsDialogTest, OkStoresEveryChoiceInTheProfile) {
     EXPECT_FALSE(info->m_TutorialBalloonsEnable);
     EXPECT_TRUE(info->m_LockMessages);
     EXPECT_TRUE(info->m_CustomCursor);
+    EXPECT_TRUE(game->GetCursor()->IsEnabled());
     EXPECT_FALSE(Profile().m_Widescreen);
     EXPECT_FALSE(Profile().m_PrefersFullscreen);
     EXPECT_DOUBLE_EQ(Profile().m_MusicVolume, 0.4);

@@ -111,6 +111,16 @@ TEST_F(ProfileDialogTest, ChoosingAnotherPlayerSwitchesAndSavesOnlyOnOk) {
     EXPECT_EQ(dialog->GetRequestedScreenState(), kScreenClosing);
 }
 
+TEST_F(ProfileDialogTest, SwitchingPlayersInASceneClosesTheBoard) {
+    for (const char16_t* name : {u"Ann", u"Bo"}) AddPlayer(name);
+    EnterScene();
+    ProfileDialog* dialog = OpenDialog();
+    dialog->OnRadioButtonClick(Widget<RadioButton>(*dialog, u"radio1"));
+    Click(*dialog, u"okButton");
+    EXPECT_EQ(Store().GetCurrentProfile()->GetName(), u"Ann");
+    EXPECT_EQ(game->GetCurrentBoard(), nullptr);
+}
+
 TEST_F(ProfileDialogTest, OkOnTheCurrentPlayerOrCancelOnlyCloses) {
     for (const char16_t* name : {u"Ann", u"Bo"}) AddPlayer(name);
     for (const char16_t* button : {u"okButton", u"cancelButton"}) {
