@@ -4,6 +4,7 @@
 #include "game/shell/dialogs/DialogClass.h"
 #include "game/shell/dialogs/DialogSupport.h"
 #include "game/shell/dialogs/DialogsHost.h"
+#include "game/shell/book/MapScreen.h"
 #include "game/shell/game/GameUiLink.h"
 #include "game/shell/hud/WidgetLookups.h"
 #include "game/shell/locations/ProfileRecords.h"
@@ -161,7 +162,7 @@ void BuildAnItemDialog::OnButtonClick(Button* button) {
 }
 
 void BuildAnItemDialog::ShowFinishedItemInBook() {
-    const auto* book = GetGameUiLink().GetInstance(CurrentBook()).GetMovie<Component>();
+    const Component* book = CurrentBook();
     if (!CurrentBook() || !book) return;
     ShowInstance(FindInBook(*book, u"customization1"), true);
     ShowInstance(FindInBook(*book, u"location1"), false);

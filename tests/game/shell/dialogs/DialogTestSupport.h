@@ -16,6 +16,8 @@
 #include "engine/ui/widgets/Container.h"
 #include "engine/ui/widgets/RadioButton.h"
 #include "engine/ui/widgets/Slider.h"
+#include "game/scenes/board/Board.h"
+#include "game/shell/book/MapScreen.h"
 #include "game/shell/dialogs/DialogsHost.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/game/GameUiLink.h"
@@ -33,7 +35,7 @@ namespace dialogtest {
 
 using namespace TolvEngine;
 
-// Hands out the book: a container "BookScreen" under the root.
+// Hands out the book: a "BookScreen" under the root.
 class BookLink : public GameUiLink {
 public:
     Instance_Movie* GetRoot() override { return root; }
@@ -41,19 +43,14 @@ public:
         if (name != u"BookScreen") return {};
         if (!book.IsValid()) {
             Instance_Base* child = nullptr;
-            root->CreateChildInstance(WString(), name, true, RInstanceClass::Cast(Container::GetStaticClass()), &child);
+            root->CreateChildInstance(WString(), name, true, RInstanceClass::Cast(MapScreen::GetStaticClass()), &child);
             if (child) book = child->GetHandle();
         }
         return book;
     }
-    MapScreen* AsMapScreen(const InstanceHandle& screen) override {
-        return screen.IsValid() && screen == book ? reinterpret_cast<MapScreen*>(&bookStub) : nullptr;
-    }
-    InstanceHandle GetInstance(MapScreen* b) override { return b ? book : InstanceHandle(); }
 
     Instance_Movie* root = nullptr;
     InstanceHandle book;
-    int bookStub = 0;
 };
 
 // Logs the calls, one a line.
@@ -156,8 +153,12 @@ protected:
         ASSERT_NE(button->GetListener(), nullptr) << WideToUtf8(name);
         button->GetListener()->OnButtonClick(button);
     }
-    // A stand-in board made current (the game only passes it on).
-    void EnterScene() { game->SetCurrentBoard(reinterpret_cast<Board*>(&boardStub)); }
+    // A board under the root made current (the dialogs only pass it on).
+    void EnterScene() {
+        Instance_Base* made = nullptr;
+        root->CreateChildInstance(WString(), u"board", true, RInstanceClass::Cast(Board::GetStaticClass()), &made);
+        game->SetCurrentBoard(dynamic_cast<Board*>(made));
+    }
     bool IsOpen(const char16_t* name) { return manager->FindOpenScreen(name) != nullptr; }
     static std::string TextOf(const Instance_Text* text) { return text ? WideToUtf8(text->GetDisplayText()) : "(none)"; }
     std::string ChildText(Instance_Movie& parent, const char16_t* path) {
@@ -176,7 +177,6 @@ protected:
         content = it->second;
         return true;
     }};
-    int boardStub = 0;
     std::unique_ptr<_ScreenMgr> manager;
     std::unique_ptr<Game> game;
 };
