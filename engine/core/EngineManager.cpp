@@ -40,6 +40,7 @@
 #include "engine/scene/instances/Instance_Movie.h"
 #include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "engine/ui/input/UserInterface.h"
+#include "engine/ui/screens/_ScreenMgr.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -170,6 +171,9 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
 
     // Step 24: the logical screen size.
     m_userInterface->SetLogicalScreenSize(m_config.clientWidth, m_config.clientHeight);
+
+    // Step 25: the screen manager with its "_dialogs" movie under the root.
+    m_screenMgr = std::make_unique<_ScreenMgr>(m_userInterface->GetRoot());
 
     // Steps 26-32: the window class and the window.
     if (!CreateGameWindow()) {
@@ -340,6 +344,7 @@ void EngineManager::Step(bool render) {
             m_timeManager->AdvanceClock(kGameTime);
             m_eventScheduler->RunClock(kGameTime);
             if (m_game) m_game->Update();
+            if (m_screenMgr) m_screenMgr->Update();
         }
         if (m_audio) m_audio->Update();
         m_frameTimer->Poll();
@@ -442,6 +447,7 @@ void EngineManager::Shutdown() {
     m_leftBar = m_rightBar = InstanceHandle();
     if (m_renderManager) m_renderManager->Hooks().renderScene = nullptr;
     m_userInterface.reset();
+    m_screenMgr.reset();
     m_luaMgr.reset();
     m_effectsManager.reset();
     m_particleLibrary.reset();

@@ -1,6 +1,10 @@
 #include "engine/core/EngineManager.h"
 
 #include "engine/core/ITolvGame.h"
+#include "engine/scene/instances/Instance_Movie.h"
+#include "engine/ui/input/UserInterface.h"
+#include "engine/ui/screens/Screen.h"
+#include "engine/ui/screens/_ScreenMgr.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
@@ -53,6 +57,12 @@ protected:
         platform::SetWorkingDirectory(workingDir);
     }
     static WString FromUtf8(const std::string& s) { return Utf8ToWide(s); }
+    // Steps until one more update has run (the idle steps move the manual clock).
+    void Update(EngineManager& engine) {
+        const int before = game.updates;
+        for (int i = 0; i < 100 && game.updates == before; ++i) engine.Step(true);
+        ASSERT_GT(game.updates, before);
+    }
 
     std::string workingDir;
     tolvtest::TempDir dataHome;
@@ -103,6 +113,33 @@ TEST_F(EngineManagerTest, RemoteSessionIsRefusedWithAMessage) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Critical Error");
     EXPECT_EQ(boxes[0].text, "You are running in a terminal services session, which is not supported.");
+}
+
+TEST_F(EngineManagerTest, ScreenManagerRunsFromStartUpToShutdownOverTheUserInterface) {
+    EngineManager engine;
+    ASSERT_TRUE(engine.Init(config, &game));
+    _ScreenMgr* manager = _ScreenMgr::GetInstance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(engine.GetScreenMgr(), manager);
+    Instance_Movie* root = engine.GetUserInterface()->GetRoot();
+    ASSERT_TRUE(root->GetChildByName(u"_dialogs").IsValid());
+
+    // The dialog layer takes screens once its load event has reached the manager.
+    Update(engine);
+    ASSERT_TRUE(manager->GetDialogs().IsValid());
+    Screen* screen = manager->GetOrCreateScreenOfClass(u"", "Screen", u"box", true, false).GetMovie<Screen>();
+    ASSERT_NE(screen, nullptr);
+    // Only the frame step's screen updates move it on: open, then closed and deleted.
+    for (int i = 0; i < 20 && screen->GetStateMachine().GetState() != kScreenOpen; ++i) Update(engine);
+    ASSERT_EQ(screen->GetStateMachine().GetState(), kScreenOpen);
+    screen->Close(false);
+    Instance_Movie* dialogs = manager->GetDialogs().GetMovie<Instance_Movie>();
+    for (int i = 0; i < 20 && dialogs->GetChildByName(u"box").IsValid(); ++i) Update(engine);
+    EXPECT_FALSE(dialogs->GetChildByName(u"box").IsValid());
+
+    engine.SaveAndShutdown();
+    EXPECT_EQ(_ScreenMgr::GetInstance(), nullptr);
+    EXPECT_EQ(engine.GetScreenMgr(), nullptr);
 }
 
 TEST_F(EngineManagerTest, GlobalPointerIsClearedWithTheEngine) {
