@@ -30,6 +30,7 @@
 #include "engine/core/xml/XmlNode.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/audio/Audio.h"
+#include "engine/core/window/RenderInstanceCanvas.h"
 #include "engine/core/window/RenderWindow.h"
 #include "platform/window/WindowSystem.h"
 #include "engine/render/texcache/TextureCache.h"
@@ -208,6 +209,9 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
         Shutdown();
         return false;
     }
+
+    // Instances draw on canvases of the render manager (the console's overlays too).
+    m_userInterface->GetRegistry().SetCanvasFactory(&RenderInstanceCanvas::Make);
 
     // Step 37: the widescreen side bars.
     CreateWidescreenBars();

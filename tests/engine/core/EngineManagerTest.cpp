@@ -1,6 +1,7 @@
 #include "engine/core/EngineManager.h"
 
 #include "engine/core/ITolvGame.h"
+#include "engine/core/window/RenderInstanceCanvas.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "engine/ui/input/UserInterface.h"
 #include "engine/ui/screens/Screen.h"
@@ -140,6 +141,18 @@ TEST_F(EngineManagerTest, ScreenManagerRunsFromStartUpToShutdownOverTheUserInter
     engine.SaveAndShutdown();
     EXPECT_EQ(_ScreenMgr::GetInstance(), nullptr);
     EXPECT_EQ(engine.GetScreenMgr(), nullptr);
+}
+
+TEST_F(EngineManagerTest, InstancesGetCanvasesOfTheRenderManager) {
+    EngineManager engine;
+    ASSERT_TRUE(engine.Init(config, &game));
+    IInstanceCanvas* canvas = engine.GetUserInterface()->GetRoot()->GetCanvas(true);
+    EXPECT_NE(dynamic_cast<RenderInstanceCanvas*>(canvas), nullptr);
+    canvas->DrawRect(0, 0, 10, 10, 0xFFFFFFFF, true);
+    EXPECT_TRUE(canvas->HasContentInPass(1));
+    Update(engine);
+    EXPECT_TRUE(canvas->IsClear()) << "the root's canvas lasts one frame";
+    engine.SaveAndShutdown();
 }
 
 TEST_F(EngineManagerTest, GlobalPointerIsClearedWithTheEngine) {
