@@ -1,5 +1,6 @@
 // A video splash screen in the engine itself: the picture is an image
 // instance whose video plays from the sample intro until it ends.
+#include "engine/core/CommandLine.h"
 #include "engine/core/EngineManager.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -39,6 +40,8 @@ protected:
         platform::SetClock(nullptr);
         platform::ResetMessages();
         platform::SetWorkingDirectory(previousFolder);
+        // Start-up read the (empty) command line: later tests set their own.
+        ResetCommandLineArgs();
     }
     std::string previousFolder;
     tolvtest::TempDir folder, dataHome;
