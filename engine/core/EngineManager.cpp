@@ -38,6 +38,7 @@
 #include "engine/render/text/TextRenderer.h"
 #include "engine/render/textures/ResourceTextureD3D.h"
 #include "engine/scene/effects/EffectsManager.h"
+#include "engine/scene/effects/ParticleImageSource.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "engine/ui/input/UserInterface.h"
@@ -237,6 +238,11 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     m_eventScheduler = std::make_unique<EventScheduler>();
     m_effectsManager = std::make_unique<EffectsManager>();
     m_particleLibrary = std::make_unique<ParticleEffectLibrary>();
+    // Effect files name image definitions of the user interface's library.
+    m_particleLibrary->SetImageResolver([this](const WString& name, ParticleImage& out) {
+        DefinitionLibrary* library = m_userInterface ? m_userInterface->GetDefinitionLibrary() : nullptr;
+        return library && ParticleImageFromDefinition(*library, name, out);
+    });
 
     // Step 41: the splash screens, unless switched off.
     bool closedInSplash = false;

@@ -2,6 +2,8 @@
 
 #include "engine/core/ITolvGame.h"
 #include "engine/core/window/RenderInstanceCanvas.h"
+#include "engine/scene/definitions/DefinitionLibrary.h"
+#include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "engine/ui/input/UserInterface.h"
 #include "engine/ui/screens/Screen.h"
@@ -152,6 +154,24 @@ TEST_F(EngineManagerTest, InstancesGetCanvasesOfTheRenderManager) {
     EXPECT_TRUE(canvas->HasContentInPass(1));
     Update(engine);
     EXPECT_TRUE(canvas->IsClear()) << "the root's canvas lasts one frame";
+    engine.SaveAndShutdown();
+}
+
+TEST_F(EngineManagerTest, ParticleImagesComeFromTheUserInterfacesImageDefinitions) {
+    // A 2 x 2 uncompressed TGA, top-left first, 32 bits.
+    std::string tga{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0x28};
+    for (int i = 0; i < 4; ++i) tga += std::string{'\x00', '\x00', '\xff', '\xff'};
+    tolvtest::TempDir program;
+    tolvtest::WriteFileBytes(program.Path() / "input/dot.tga", tga);
+    config.workingFolder = FromUtf8(program.Path().string());
+    EngineManager engine;
+    ASSERT_TRUE(engine.Init(config, &game));
+    ASSERT_TRUE(engine.GetUserInterface()->GetDefinitionLibrary()->AddImageDefinition(u"dot", u"dot.tga"));
+    ParticleImage image;
+    ASSERT_TRUE(ParticleEffectLibrary::GetInstance()->ResolveImage(u"dot", image));
+    EXPECT_NE(image.texture, nullptr);
+    EXPECT_EQ(image.name, u"dot");
+    EXPECT_FALSE(ParticleEffectLibrary::GetInstance()->ResolveImage(u"absent", image));
     engine.SaveAndShutdown();
 }
 
