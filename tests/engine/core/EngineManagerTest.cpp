@@ -1,7 +1,9 @@
 #include "engine/core/EngineManager.h"
 
 #include "engine/core/ITolvGame.h"
+#include "engine/core/profiles/IProfileHost.h"
 #include "engine/core/window/RenderInstanceCanvas.h"
+#include "engine/render/audio/Audio.h"
 #include "engine/scene/definitions/DefinitionLibrary.h"
 #include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "engine/scene/instances/Instance_Movie.h"
@@ -172,6 +174,26 @@ TEST_F(EngineManagerTest, ParticleImagesComeFromTheUserInterfacesImageDefinition
     EXPECT_NE(image.texture, nullptr);
     EXPECT_EQ(image.name, u"dot");
     EXPECT_FALSE(ParticleEffectLibrary::GetInstance()->ResolveImage(u"absent", image));
+    engine.SaveAndShutdown();
+}
+
+TEST_F(EngineManagerTest, ProfilesSwitchTheDisplayModeAndSetTheSoundClassVolumes) {
+    tolvtest::TempDir program;
+    tolvtest::WriteFileBytes(program.Path() / "input/Audio/Audio.xml", R"(<Audio><ClassDef name="Music"/></Audio>)");
+    config.workingFolder = FromUtf8(program.Path().string());
+    EngineManager engine;
+    ASSERT_TRUE(engine.Init(config, &game));
+    ASSERT_TRUE(engine.GetAudio()->LoadConfig());
+    IProfileHost& host = GetEngineProfileHost();
+    const bool full = engine.IsFullScreen();
+    host.SetFullScreen(!full);
+    EXPECT_EQ(engine.IsFullScreen(), !full);
+    EXPECT_EQ(host.IsFullScreen(), !full);
+    host.SetFullScreen(full);
+    EXPECT_EQ(engine.IsFullScreen(), full);
+    const float before = engine.GetAudio()->GetClassVolume(u"Music");
+    host.SetClassVolume(u"Music", before > 0.5f ? 0.25f : 0.75f);
+    EXPECT_EQ(engine.GetAudio()->GetClassVolume(u"Music"), before > 0.5f ? 0.25f : 0.75f);
     engine.SaveAndShutdown();
 }
 
