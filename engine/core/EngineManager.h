@@ -125,8 +125,7 @@ public:
     bool IsClientLibraryActive() const { return m_clientLibraryActive; }
 
     // The scene root and definition library of the user interface (not owned;
-    // null for none). Until a user interface links itself the engine uses its
-    // own stand-in.
+    // null for none): start-up links the user interface it creates.
     void SetUserInterfaceLink(IUserInterfaceLink* link) { m_uiLink = link; }
     IUserInterfaceLink* GetUserInterfaceLink() const { return m_uiLink; }
 

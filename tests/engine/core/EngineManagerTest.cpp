@@ -3,7 +3,10 @@
 #include "engine/core/ITolvGame.h"
 #include "engine/core/profiles/IProfileHost.h"
 #include "engine/core/window/RenderInstanceCanvas.h"
+#include "engine/core/resources/ResourceManager.h"
+#include "engine/render/RenderManager.h"
 #include "engine/render/audio/Audio.h"
+#include "engine/render/textures/ResourceTextureD3D.h"
 #include "engine/scene/definitions/DefinitionLibrary.h"
 #include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "engine/scene/instances/Instance_Movie.h"
@@ -62,6 +65,12 @@ protected:
         platform::SetWorkingDirectory(workingDir);
     }
     static WString FromUtf8(const std::string& s) { return Utf8ToWide(s); }
+    // A 2 x 2 uncompressed TGA, top-left first, 32 bits.
+    static std::string RedTga() {
+        std::string tga{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0x28};
+        for (int i = 0; i < 4; ++i) tga += std::string{'\x00', '\x00', '\xff', '\xff'};
+        return tga;
+    }
     // Steps until one more update has run (the idle steps move the manual clock).
     void Update(EngineManager& engine) {
         const int before = game.updates;
@@ -160,11 +169,8 @@ TEST_F(EngineManagerTest, InstancesGetCanvasesOfTheRenderManager) {
 }
 
 TEST_F(EngineManagerTest, ParticleImagesComeFromTheUserInterfacesImageDefinitions) {
-    // A 2 x 2 uncompressed TGA, top-left first, 32 bits.
-    std::string tga{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0x28};
-    for (int i = 0; i < 4; ++i) tga += std::string{'\x00', '\x00', '\xff', '\xff'};
     tolvtest::TempDir program;
-    tolvtest::WriteFileBytes(program.Path() / "input/dot.tga", tga);
+    tolvtest::WriteFileBytes(program.Path() / "input/dot.tga", RedTga());
     config.workingFolder = FromUtf8(program.Path().string());
     EngineManager engine;
     ASSERT_TRUE(engine.Init(config, &game));
@@ -194,6 +200,23 @@ TEST_F(EngineManagerTest, ProfilesSwitchTheDisplayModeAndSetTheSoundClassVolumes
     const float before = engine.GetAudio()->GetClassVolume(u"Music");
     host.SetClassVolume(u"Music", before > 0.5f ? 0.25f : 0.75f);
     EXPECT_EQ(engine.GetAudio()->GetClassVolume(u"Music"), before > 0.5f ? 0.25f : 0.75f);
+    engine.SaveAndShutdown();
+}
+
+TEST_F(EngineManagerTest, ARecreatedDeviceLoadsTheTexturesAgainOnUse) {
+    tolvtest::TempDir program;
+    tolvtest::WriteFileBytes(program.Path() / "input/dot.tga", RedTga());
+    config.workingFolder = FromUtf8(program.Path().string());
+    EngineManager engine;
+    ASSERT_TRUE(engine.Init(config, &game));
+    ResourceManager& resources = *engine.GetResourceManager();
+    const uint32_t id = ResourceTextureD3D::Acquire(u"dot.tga", resources, false);
+    ASSERT_NE(resources.GetResource(id), nullptr);
+    ASSERT_TRUE(resources.GetResource(id, true)->IsLoaded());
+    engine.GetRenderManager()->RecreateDevice();
+    EXPECT_FALSE(resources.GetResource(id, true)->IsLoaded()) << "the old device's texture went with it";
+    ASSERT_TRUE(engine.GetRenderManager()->CreateDevice());
+    EXPECT_TRUE(resources.GetResource(id)->IsLoaded());
     engine.SaveAndShutdown();
 }
 
