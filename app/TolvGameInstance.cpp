@@ -10,6 +10,7 @@
 #include "game/scenes/board/Board.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/game/GameCursor.h"
+#include "game/shell/game/EngineUiLink.h"
 #include "game/shell/game/GameUiLink.h"
 
 using namespace TolvEngine;
@@ -40,9 +41,18 @@ constexpr uint32_t kClearColour = 0xFFFFFFFF;
 
 } // namespace
 
-TolvGameInstance::TolvGameInstance() = default;
+TolvGameInstance::TolvGameInstance() : m_uiLink(std::make_unique<EngineUiLink>()) {
+    // A link installed before the game instance (a test's) stays.
+    GameUiLink& installed = GetGameUiLink();
+    SetGameUiLink(nullptr);
+    if (&installed == &GetGameUiLink()) SetGameUiLink(m_uiLink.get());
+    else SetGameUiLink(&installed);
+}
 
-TolvGameInstance::~TolvGameInstance() = default;
+TolvGameInstance::~TolvGameInstance() {
+    m_game.reset();
+    if (&GetGameUiLink() == m_uiLink.get()) SetGameUiLink(nullptr);
+}
 
 bool TolvGameInstance::StartGame() {
     if (RenderManager* render = RenderManager::GetInstance()) {

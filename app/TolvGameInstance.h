@@ -7,6 +7,7 @@
 #include <memory>
 
 class Game;
+class EngineUiLink;
 
 class TolvGameInstance final : public TolvEngine::ITolvGame {
 public:
@@ -28,5 +29,6 @@ public:
     Game* GetGame() const { return m_game.get(); }
 
 private:
+    std::unique_ptr<EngineUiLink> m_uiLink;
     std::unique_ptr<Game> m_game;
 };

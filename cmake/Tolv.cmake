@@ -41,6 +41,8 @@ function(tolv_link_cycle)
           target_link_libraries(${a} PUBLIC ${b})
         endif()
       endforeach()
+      # Programs that link only part of the cycle may need several passes over it.
+      set_property(TARGET ${a} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
     endif()
   endforeach()
 endfunction()

@@ -30,6 +30,7 @@
 #include "engine/core/xml/XmlNode.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/audio/Audio.h"
+#include "engine/core/window/RenderInstanceCanvas.h"
 #include "engine/core/window/RenderWindow.h"
 #include "platform/window/WindowSystem.h"
 #include "engine/render/texcache/TextureCache.h"
@@ -37,9 +38,11 @@
 #include "engine/render/text/TextRenderer.h"
 #include "engine/render/textures/ResourceTextureD3D.h"
 #include "engine/scene/effects/EffectsManager.h"
+#include "engine/scene/effects/ParticleImageSource.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "engine/ui/input/UserInterface.h"
+#include "engine/ui/screens/_ScreenMgr.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
@@ -171,6 +174,9 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     // Step 24: the logical screen size.
     m_userInterface->SetLogicalScreenSize(m_config.clientWidth, m_config.clientHeight);
 
+    // Step 25: the screen manager with its "_dialogs" movie under the root.
+    m_screenMgr = std::make_unique<_ScreenMgr>(m_userInterface->GetRoot());
+
     // Steps 26-32: the window class and the window.
     if (!CreateGameWindow()) {
         Shutdown();
@@ -205,6 +211,9 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
         return false;
     }
 
+    // Instances draw on canvases of the render manager (the console's overlays too).
+    m_userInterface->GetRegistry().SetCanvasFactory(&RenderInstanceCanvas::Make);
+
     // Step 37: the widescreen side bars.
     CreateWidescreenBars();
 
@@ -229,6 +238,11 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
     m_eventScheduler = std::make_unique<EventScheduler>();
     m_effectsManager = std::make_unique<EffectsManager>();
     m_particleLibrary = std::make_unique<ParticleEffectLibrary>();
+    // Effect files name image definitions of the user interface's library.
+    m_particleLibrary->SetImageResolver([this](const WString& name, ParticleImage& out) {
+        DefinitionLibrary* library = m_userInterface ? m_userInterface->GetDefinitionLibrary() : nullptr;
+        return library && ParticleImageFromDefinition(*library, name, out);
+    });
 
     // Step 41: the splash screens, unless switched off.
     bool closedInSplash = false;
@@ -340,6 +354,7 @@ void EngineManager::Step(bool render) {
             m_timeManager->AdvanceClock(kGameTime);
             m_eventScheduler->RunClock(kGameTime);
             if (m_game) m_game->Update();
+            if (m_screenMgr) m_screenMgr->Update();
         }
         if (m_audio) m_audio->Update();
         m_frameTimer->Poll();
@@ -442,6 +457,7 @@ void EngineManager::Shutdown() {
     m_leftBar = m_rightBar = InstanceHandle();
     if (m_renderManager) m_renderManager->Hooks().renderScene = nullptr;
     m_userInterface.reset();
+    m_screenMgr.reset();
     m_luaMgr.reset();
     m_effectsManager.reset();
     m_particleLibrary.reset();

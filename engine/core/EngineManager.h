@@ -41,6 +41,7 @@ class EffectsManager;
 class ParticleEffectLibrary;
 class IUserInterfaceLink;
 class UserInterface;
+class _ScreenMgr;
 
 class EngineManager {
 public:
@@ -89,6 +90,7 @@ public:
     StringTable* GetStringTable() const { return m_stringTable.get(); }
     // The input dispatcher and owner of the scene tree.
     UserInterface* GetUserInterface() const { return m_userInterface.get(); }
+    _ScreenMgr* GetScreenMgr() const { return m_screenMgr.get(); }
     // The user interface's console; null before it exists.
     Console* GetConsole() const;
 
@@ -123,8 +125,7 @@ public:
     bool IsClientLibraryActive() const { return m_clientLibraryActive; }
 
     // The scene root and definition library of the user interface (not owned;
-    // null for none). Until a user interface links itself the engine uses its
-    // own stand-in.
+    // null for none): start-up links the user interface it creates.
     void SetUserInterfaceLink(IUserInterfaceLink* link) { m_uiLink = link; }
     IUserInterfaceLink* GetUserInterfaceLink() const { return m_uiLink; }
 
@@ -175,6 +176,7 @@ private:
     std::unique_ptr<FileManager> m_fileManager;
     std::unique_ptr<LuaMgr2> m_luaMgr;
     std::unique_ptr<UserInterface> m_userInterface;
+    std::unique_ptr<_ScreenMgr> m_screenMgr;
     std::unique_ptr<FrameTimer> m_frameTimer;
     std::unique_ptr<ResourceManager> m_resourceManager;
     std::unique_ptr<Audio> m_audio;

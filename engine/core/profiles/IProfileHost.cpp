@@ -1,6 +1,7 @@
 #include "engine/core/profiles/IProfileHost.h"
 
 #include "engine/core/EngineManager.h"
+#include "engine/render/audio/Audio.h"
 
 namespace TolvEngine {
 
@@ -15,8 +16,13 @@ public:
         const EngineManager* engine = EngineManager::GetInstance();
         return engine && engine->IsWidescreen();
     }
-    void SetFullScreen(bool) override {}
-    void SetClassVolume(const WString&, float) override {}
+    void SetFullScreen(bool fullScreen) override {
+        EngineManager* engine = EngineManager::GetInstance();
+        if (engine && engine->GetWindow()) engine->SetFullScreen(fullScreen);
+    }
+    void SetClassVolume(const WString& soundClass, float volume) override {
+        if (Audio* audio = Audio::GetInstance()) audio->SetClassVolume(soundClass, volume);
+    }
 };
 } // namespace
 

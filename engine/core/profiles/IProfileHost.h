@@ -14,8 +14,8 @@ public:
     virtual void SetClassVolume(const WString& soundClass, float volume) = 0;
 };
 
-// The engine's: its current display flags. The switch and the volumes do
-// nothing until the window and the sound service take them over.
+// The engine's: its display flags and mode switch, and the sound service's
+// class volumes.
 IProfileHost& GetEngineProfileHost();
 
 } // namespace TolvEngine

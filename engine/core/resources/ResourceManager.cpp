@@ -96,6 +96,15 @@ bool ResourceManager::RestoreDeviceResources() {
     return true;
 }
 
+void ResourceManager::ReleaseDeviceObjects() {
+    for (auto& [id, resource] : m_resources) {
+        ResourceBase* r = resource.get();
+        if (r->IsLoaded() && r->ReleaseDeviceObject() &&
+            std::find(m_deviceRestore.begin(), m_deviceRestore.end(), r) == m_deviceRestore.end())
+            m_deviceRestore.push_back(r);
+    }
+}
+
 uint32_t ResourceManager::FindByName(const WString& key) const {
     auto it = m_names.find(key);
     return it == m_names.end() ? 0 : it->second;

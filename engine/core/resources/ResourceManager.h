@@ -38,6 +38,9 @@ public:
     void Release(uint32_t id);
     void PurgeUnused();
     bool RestoreDeviceResources();
+    // Before the device is recreated: every loaded resource lets its device
+    // object go; those that did are noted for RestoreDeviceResources.
+    void ReleaseDeviceObjects();
     bool HasName(const WString& key) const { return m_names.count(key) != 0; }
     uint32_t FindByName(const WString& key) const;
     // The creators' pattern: the scratch key names the resource; an existing

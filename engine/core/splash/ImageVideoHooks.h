@@ -1,7 +1,6 @@
 #pragma once
-// The video operations of image instances that the splash screens use. The
-// image instance kind plugs them in; without them a video splash has no
-// picture and counts as ended at once.
+// The video operations of image instances that the splash screens use: those
+// of Instance_Image, unless a test sets its own.
 #include "engine/core/WString.h"
 
 #include <functional>
@@ -19,6 +18,11 @@ struct ImageVideoHooks {
         replaceMovieVideo;
     // The image's video source, or null.
     static inline std::function<IImageSource*(Instance_Base& image)> getVideoSource;
+
+    // Through the hook when set, else the image instance's own; null for
+    // instances that are no images.
+    static IImageSource* ReplaceMovieVideo(Instance_Base& image, const WString& alphaFile, const WString& colourFile);
+    static IImageSource* GetVideoSource(Instance_Base& image);
 };
 
 } // namespace TolvEngine

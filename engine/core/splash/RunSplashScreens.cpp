@@ -113,8 +113,8 @@ bool EngineManager::RunSplashScreens() {
             Centre(*overlay, width, height);
         }
         if (screen && !e.isVideo) Centre(*screen, width, height);
-        if (screen && e.isVideo && ImageVideoHooks::replaceMovieVideo) {
-            if (IImageSource* video = ImageVideoHooks::replaceMovieVideo(*screen, WString(), e.src)) {
+        if (screen && e.isVideo) {
+            if (IImageSource* video = ImageVideoHooks::ReplaceMovieVideo(*screen, WString(), e.src)) {
                 video->Open(false);
                 if (video->GetWidth() > 0 && float(video->GetHeight()) > kVideoHiddenRows)
                     screen->SetScaleXY(width / float(video->GetWidth()),

@@ -81,8 +81,8 @@ bool SplashHandler::VideoStillOpen(const InstanceHandle& container) const {
     Instance_Movie* movie = container.GetMovie();
     const InstanceHandle screen = movie ? movie->GetChildByName(kScreen) : InstanceHandle();
     auto* image = dynamic_cast<Instance_Base*>(screen.GetTarget());
-    if (!image || !ImageVideoHooks::getVideoSource) return false;
-    const IImageSource* video = ImageVideoHooks::getVideoSource(*image);
+    if (!image) return false;
+    const IImageSource* video = ImageVideoHooks::GetVideoSource(*image);
     return video && video->IsOpen();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/FrameTimer.h"
 #include "engine/core/ITolvGame.h"
 #include "engine/core/ResourceStrings.h"
+#include "engine/core/resources/ResourceManager.h"
 #include "engine/core/strings/StringTable.h"
 #include "engine/core/window/IWindowInputHandler.h"
 #include "engine/core/window/RenderWindow.h"
@@ -107,6 +108,10 @@ bool EngineManager::CreateRenderManager() {
     if (m_config.clientWidth > 0 && m_config.clientHeight > 0)
         m_renderManager->SetLogicalSize(uint32_t(m_config.clientWidth), uint32_t(m_config.clientHeight));
     m_renderManager->Hooks().workstationLocked = [this] { return m_sessionLocked; };
+    // A recreated device starts without the old one's textures: they load again on use.
+    m_renderManager->Hooks().releaseDeviceResources = [this] {
+        if (m_resourceManager) m_resourceManager->ReleaseDeviceObjects();
+    };
     // The scene: the user interface draws the tree with the letterbox transform.
     m_renderManager->Hooks().renderScene = [this](RenderManager&) {
         if (m_userInterface) m_userInterface->Render();

@@ -35,6 +35,7 @@ public:
     bool UpdateEffect(float dt) override;
     void TakeRunningEffect(std::unique_ptr<ParticleEffect> effect) override;
     void SetEffectPaused(bool on) override { m_paused = on; }
+    void DelayEffectStart(float seconds) override { DelayStart(seconds); }
 
     void OnTimer(InstanceHandle timer) override;
 
@@ -65,6 +66,8 @@ public:
     ParticleEffect* GetRuntime() const { return m_runtime.get(); }
     bool IsPaused() const { return m_paused; }
     bool IsWaiting() const { return m_waiting; }
+    // The pending start-delay timer (empty when none).
+    const InstanceHandle& GetStartTimer() const { return m_startTimer; }
 
     static void RegisterLuaMethods(std::vector<LuaMethod>& methods);
 

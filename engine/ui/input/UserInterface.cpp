@@ -9,6 +9,7 @@
 #include "engine/scene/IEventListener.h"
 #include "engine/scene/IInstanceEventHandler.h"
 #include "engine/scene/definitions/DefinitionLibrary.h"
+#include "engine/scene/effects/Instance_Effect.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "platform/window/WindowSystem.h"
 
@@ -418,9 +419,11 @@ void UserInterface::UpdateStandingEffect() {
     if (!m_standingEffectOn || m_standingEffect.empty() || m_standingX < 0 || m_standingY < 0 ||
         m_standingEffectHandle.IsValid() || !m_root)
         return;
-    // The effect kind aims its particles at its target point; the movie places it.
     const InstanceHandle effect = m_root->CreateParticleEffect(m_standingEffect, WString(), m_standingX, m_standingY);
-    if (effect.IsValid()) m_standingEffectHandle = effect;
+    if (!effect.IsValid()) return;
+    if (auto* instance = effect.GetMovie<Instance_Effect>())
+        instance->SetTargetPosition(m_standingOffsetX, m_standingOffsetY);
+    m_standingEffectHandle = effect;
 }
 
 // --- Script side ---------------------------------------------------------------

@@ -45,8 +45,15 @@ public:
         loaded = loadWorks;
         return loadWorks;
     }
+    bool ReleaseDeviceObject() override {
+        if (!hasDeviceObject) return false;
+        ++releases;
+        return true;
+    }
 
     Tally& tally;
+    bool hasDeviceObject = false;
+    int releases = 0;
     bool reloadable;
     uint32_t keep;
     bool loadWorks;
@@ -245,3 +252,23 @@ TEST(ScratchKey, GrowsOnlyWhenTooSmall) {
 }
 
 } // namespace
+
+TEST_F(ResourceManagerTest, LoadedResourcesLetTheirDeviceObjectsGoAndThoseAreRestored) {
+    const uint32_t texture = Acquire(u"texture");
+    const uint32_t plain = Acquire(u"plain");
+    const uint32_t idle = Acquire(u"idle");
+    manager.GetResource(texture);
+    manager.GetResource(plain);
+    Peek(texture)->hasDeviceObject = true;
+    Peek(idle)->hasDeviceObject = true; // not loaded: nothing to let go
+    manager.ReleaseDeviceObjects();
+    manager.ReleaseDeviceObjects(); // noted once
+    EXPECT_EQ(Peek(texture)->releases, 2);
+    EXPECT_EQ(Peek(idle)->releases, 0);
+    const int loads = tally.loads;
+    EXPECT_TRUE(manager.RestoreDeviceResources());
+    EXPECT_EQ(tally.loads, loads + 1) << "only the noted resource loads again";
+    EXPECT_TRUE(manager.RestoreDeviceResources());
+    EXPECT_EQ(tally.loads, loads + 1) << "the list was emptied";
+    (void)plain;
+}

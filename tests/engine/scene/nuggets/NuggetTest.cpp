@@ -2,51 +2,26 @@
 // their definitions.
 #include "tests/engine/scene/instances/InstanceTestSupport.h"
 
+#include "engine/core/FrameTimer.h"
 #include "engine/core/Log.h"
 #include "engine/core/classes/RInstanceClass.h"
 #include "engine/core/files/FileManager.h"
 #include "engine/core/resources/ResourceManager.h"
+#include "engine/core/time/FrameTimers.h"
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/core/xml/XmlNode.h"
 #include "engine/render/audio/Audio.h"
 #include "engine/scene/definitions/DefinitionLibrary.h"
+#include "engine/scene/effects/Instance_Effect.h"
 #include "engine/scene/instances/Instance_Image.h"
 #include "engine/scene/nuggets/RNuggets.h"
 #include "engine/scene/particles/ParticleEffect.h"
 #include "engine/scene/particles/ParticleEffectLibrary.h"
+#include "platform/Clock.h"
 #include "tests/support/MemorySource.h"
 #include "tools/soundgen/SoundGen.h"
 
 #include <map>
-
-namespace scenetest {
-
-// Stands in for the effect kind: records what the effect nugget asks of it.
-class StandInEffect : public Instance_Base {
-    TOLV_DECLARE_RCLASS(StandInEffect)
-
-public:
-    void Init(const WString& name) override {
-        Instance_Base::Init(name);
-        m_type = kInstanceEffect;
-    }
-    void TakeRunningEffect(std::unique_ptr<ParticleEffect>) override {}
-    void SetEffectPaused(bool on) override { paused = on; }
-    void DelayEffectStart(float seconds) override { delay = seconds; }
-    bool UpdateEffect(float dt) override {
-        updates.push_back(dt);
-        return false;
-    }
-
-    bool paused = false;
-    float delay = -1;
-    std::vector<float> updates;
-};
-
-TOLV_IMPLEMENT_RINSTANCECLASS(StandInEffect, "StandInEffect", Instance_Base, &CreateNew<StandInEffect>, u"Effect",
-                              nullptr)
-
-} // namespace scenetest
 
 using namespace scenetest;
 
@@ -66,13 +41,16 @@ protected:
               content.assign(it->second.begin(), it->second.end());
               return true;
           }) {
-        xmlFiles[u"effects\\spark.xml"] = "<Effect><ParticleEffect></ParticleEffect></Effect>";
-        registry->SetEffectInstanceClass(RInstanceClass::Cast(StandInEffect::GetStaticClass()));
+        xmlFiles[u"effects\\spark.xml"] =
+            R"(<Effect><ParticleEffect><Template name="F" lifetime="100" autoemit="true"/></ParticleEffect></Effect>)";
+        platform::SetClock(&clock);
+        frameTimer.Init();
         registry->SetDefinitions(&library);
     }
     ~NuggetTest() override {
         root.reset();
         registry->SetDefinitions(nullptr);
+        platform::SetClock(nullptr);
     }
 
     // The nuggets of one "Nuggets" element.
@@ -96,12 +74,25 @@ protected:
         ASSERT_TRUE(metaRoot.Parse(("<meta>" + meta + "</meta>").c_str(), false));
         ASSERT_TRUE(library.LoadLibraries(nullptr, &metaRoot, false));
     }
-    StandInEffect* Effect(Instance_Movie* movie, const char16_t* name) {
-        return movie ? movie->GetChildByName(name).GetMovie<StandInEffect>() : nullptr;
+    static Instance_Effect* Effect(Instance_Movie* movie, const char16_t* name) {
+        return movie ? movie->GetChildByName(name).GetMovie<Instance_Effect>() : nullptr;
+    }
+    // The age of the effect's first autoemit root particle.
+    static float RootAge(const Instance_Effect& effect) {
+        const ParticleFamily* family = effect.GetRuntime() ? effect.GetRuntime()->FindAutoEmitFamily() : nullptr;
+        return family && family->GetRootParticle().particle ? family->GetRootParticle().particle->age : -1.0f;
+    }
+    // A start timer's delay in seconds; -1 for none.
+    double TimerDelay(const Instance_Effect& effect) {
+        const FrameTimers::Record* record = timers.Resolve(effect.GetStartTimer());
+        return record ? double(record->delay) / double(clock.Frequency()) : -1.0;
     }
 
     std::map<WString, std::string> xmlFiles;
     XmlDocumentCache cache;
+    platform::ManualClock clock{600'000};
+    FrameTimer frameTimer;
+    FrameTimers timers;
     ParticleEffectLibrary effects;
     DefinitionLibrary library;
     std::vector<std::unique_ptr<NuggetList>> lists;
@@ -254,29 +245,31 @@ TEST_F(NuggetTest, EffectNuggetsPlaceTheirEffectInEachMovieOnce) {
             <Definition name="pic"><Nuggets><EffectNugget><EffectName>spark</EffectName></EffectNugget></Nuggets>
             </Definition>)");
     auto* host = root->CreateInstance(u"host", u"h").GetMovie<Instance_Movie>();
-    StandInEffect* spark = Effect(host, u"spark");
+    Instance_Effect* spark = Effect(host, u"spark");
     ASSERT_NE(spark, nullptr);
     EXPECT_EQ(spark->GetLocalX(), 3.5f);
     EXPECT_EQ(spark->GetLocalY(), -2.0f);
-    EXPECT_FALSE(spark->paused);
-    EXPECT_EQ(spark->delay, -1) << "no delay asked for";
-    EXPECT_EQ(spark->updates, std::vector<float>(3, 0.016666668f));
+    EXPECT_FALSE(spark->IsPaused());
+    EXPECT_FALSE(spark->IsWaiting()) << "no delay asked for";
+    EXPECT_FLOAT_EQ(RootAge(*spark), 3 * 0.016666668f) << "three frames skipped";
     // Each frame change asks again; the child of that name stays the only one.
     host->SetFrame(1);
     EXPECT_EQ(host->Children().size(), 1u);
-    EXPECT_EQ(spark->updates.size(), 3u);
+    EXPECT_FLOAT_EQ(RootAge(*spark), 3 * 0.016666668f);
 
-    StandInEffect* fx = Effect(root->CreateInstance(u"held", u"held").GetMovie<Instance_Movie>(), u"fx");
+    Instance_Effect* fx = Effect(root->CreateInstance(u"held", u"held").GetMovie<Instance_Movie>(), u"fx");
     ASSERT_NE(fx, nullptr);
-    EXPECT_TRUE(fx->paused);
+    EXPECT_TRUE(fx->IsPaused());
 
     // The delay is drawn once per definition: every movie of it waits alike.
-    StandInEffect* first = Effect(root->CreateInstance(u"late", u"l1").GetMovie<Instance_Movie>(), u"spark");
-    StandInEffect* second = Effect(root->CreateInstance(u"late", u"l2").GetMovie<Instance_Movie>(), u"spark");
+    Instance_Effect* first = Effect(root->CreateInstance(u"late", u"l1").GetMovie<Instance_Movie>(), u"spark");
+    Instance_Effect* second = Effect(root->CreateInstance(u"late", u"l2").GetMovie<Instance_Movie>(), u"spark");
     ASSERT_TRUE(first && second);
-    EXPECT_GT(first->delay, 0.0f);
-    EXPECT_LT(first->delay, 2.0f);
-    EXPECT_EQ(second->delay, first->delay);
+    EXPECT_TRUE(first->IsWaiting());
+    EXPECT_GT(TimerDelay(*first), 0.0);
+    EXPECT_LT(TimerDelay(*first), 2.0);
+    EXPECT_EQ(TimerDelay(*second), TimerDelay(*first));
+    EXPECT_EQ(timers.PendingCount(), 2u);
 
     // Only movies get effects.
     auto* image = root->CreateInstance(u"pic", u"p").GetMovie<Instance_Base>();
