@@ -319,6 +319,6 @@ void ItemCombination::UpdateView() {
         const bool collected = std::find(m_parts.begin(), m_parts.end(), part) != m_parts.end();
         movie->SetVisible(collected && !final);
     }
-    if (final)
-        if (Instance_Base* movie = view->GetChildByName(m_definition->GetFinalView()).GetMovie()) movie->SetVisible(true);
+    if (m_definition->GetFinalView().empty()) return;
+    if (Instance_Base* movie = view->GetChildByName(m_definition->GetFinalView()).GetMovie()) movie->SetVisible(final);
 }
