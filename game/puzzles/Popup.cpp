@@ -293,7 +293,10 @@ void Popup::OnTimelineStop(InstanceHandle handle) {
     GotoFrame(Instance_Movie::GetCurrentFrame());
 }
 
-void Popup::OnUpdate(InstanceHandle handle) { Panel::OnUpdate(handle); }
+void Popup::OnUpdate(InstanceHandle handle) {
+    Panel::OnUpdate(handle);
+    if (IsOwnLoad(handle) && m_open && m_current && m_board && m_board->IsInPlayState()) m_current->UpdateOverGlow();
+}
 
 void Popup::OnLoad(InstanceHandle handle) {
     Panel::OnLoad(handle);

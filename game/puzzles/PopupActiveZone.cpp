@@ -9,6 +9,7 @@
 #include "game/puzzles/Puzzle.h"
 #include "game/puzzles/PuzzleBoard.h"
 #include "game/puzzles/PuzzleItem.h"
+#include "game/puzzles/PuzzleScreen.h"
 #include "game/puzzles/PuzzleXml.h"
 #include "game/shell/records/ProfileInfo.h"
 
@@ -20,13 +21,6 @@ constexpr struct {
     const char16_t* word;
     int32_t type;
 } kZoneTypes[] = {{u"click", kZoneClick}, {u"use", kZoneUse}, {u"drag", kZoneDrag}, {u"static", kZoneStatic}};
-
-// The mouse in screen coordinates: local to the root of the movie's tree.
-Point2 ScreenMouse(Instance_Base* from) {
-    Instance_Base* root = from;
-    while (root && root->GetParent()) root = root->GetParent();
-    return root ? root->GetLocalMousePosition() : Point2{};
-}
 
 void ClearFlag(uint8_t& flag, const XmlNode& node, const char16_t* name) {
     if (PuzzleXml::Get(node, name) == u"false") flag = 0;
@@ -187,7 +181,7 @@ bool PopupActiveZone::RefreshBounds() {
 
 bool PopupActiveZone::IsUnderCursor() {
     if (!RefreshBounds()) return false;
-    const Point2 mouse = ScreenMouse(GetMovie());
+    const Point2 mouse = PuzzleScreen::Mouse(GetMovie());
     return mouse.x >= m_left && mouse.x <= m_right && mouse.y >= m_top && mouse.y <= m_bottom;
 }
 
@@ -200,7 +194,7 @@ bool PopupActiveZone::HitTest(float x, float y) {
 bool PopupActiveZone::TakesPartInClick() {
     if (!IsUnderCursor()) return false;
     if (m_checkAlpha) {
-        const Point2 mouse = ScreenMouse(GetMovie());
+        const Point2 mouse = PuzzleScreen::Mouse(GetMovie());
         if (!HitTest(mouse.x, mouse.y)) return false;
     }
     // The item views that would answer for is_item zones are not made here.
@@ -264,15 +258,31 @@ bool PopupActiveZone::HandleUse(PuzzleItem* item) {
     return true;
 }
 
-void PopupActiveZone::Glow() {
+void PopupActiveZone::CreateEffectOnBoard(const char16_t* effect) {
     Popup* popup = GetOwnerPopup();
     PuzzleBoard* board = popup ? popup->GetBoard() : nullptr;
     Instance_Movie* boardMovie = board ? board->GetMovie() : nullptr;
     if (!boardMovie || !RefreshBounds()) return;
     Point2 centre{(m_left + m_right) * 0.5f, (m_top + m_bottom) * 0.5f}, local;
     boardMovie->GlobalToLocalPoint(centre, local);
-    boardMovie->CreateParticleEffect(u"zpk6_attention_2", WString(), local.x, local.y);
-    boardMovie->CreateParticleEffect(u"zpk6_glance_zone", WString(), local.x, local.y);
+    boardMovie->CreateParticleEffect(effect, WString(), local.x, local.y);
+}
+
+void PopupActiveZone::Glow() {
+    CreateEffectOnBoard(u"zpk6_attention_2");
+    CreateEffectOnBoard(u"zpk6_glance_zone");
+}
+
+void PopupActiveZone::HoverGlow() {
+    Popup* popup = GetOwnerPopup();
+    Puzzle* puzzle = popup ? popup->GetPuzzle() : nullptr;
+    PuzzleBoard* board = popup ? popup->GetBoard() : nullptr;
+    if (!puzzle || !board) return;
+    if (puzzle->GetHoverZone() != this) {
+        CreateEffectOnBoard(u"zpk5_bistro");
+        puzzle->SetHoverZone(this);
+    }
+    board->ShowMessage(m_text1, m_text2, m_x, m_y);
 }
 
 void PopupActiveZone::OnFrameChanged(InstanceHandle) {

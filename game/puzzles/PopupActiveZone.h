@@ -35,6 +35,8 @@ public:
     bool HandleUse(PuzzleItem* item);
     void RunClickActions();
     void Glow();
+    // Becomes the puzzle's hover zone (a glow when it changes) and shows its message.
+    void HoverGlow();
     bool IsUnderCursor();
     bool IsItemOver();
     // Under the cursor, passing the alpha and item-view tests.
@@ -88,6 +90,8 @@ public:
 
 private:
     bool ReadElement(const TolvEngine::XmlNode& node);
+    // The particle effect on the board at the centre of the zone's bounds.
+    void CreateEffectOnBoard(const char16_t* effect);
     // The zone's global bounds, refreshed from its movie; false without one.
     bool RefreshBounds();
 

@@ -6,6 +6,7 @@
 #include "game/puzzles/PopupActiveZone.h"
 #include "game/puzzles/PopupCondition.h"
 #include "game/puzzles/PuzzleBoard.h"
+#include "game/puzzles/PuzzleScreen.h"
 #include "game/puzzles/PuzzleXml.h"
 #include "engine/scene/instances/Instance_Movie.h"
 
@@ -181,4 +182,20 @@ bool PopupFrame::VisitConditions(const std::function<bool(PopupCondition&)>& vis
         for (const auto& frame : zone->GetFrames())
             if (frame->VisitConditions(visit)) return true;
     return false;
+}
+
+void PopupFrame::UpdateOverGlow() {
+    Popup* popup = GetPopup();
+    PuzzleBoard* board = popup ? popup->GetBoard() : nullptr;
+    if (!board) return;
+    PopupActiveZone* over = nullptr;
+    VisitZones([&](PopupActiveZone& zone) { return zone.IsOverGlowable() && zone.IsUnderCursor() && (over = &zone); },
+               false);
+    if (over) {
+        over->HoverGlow();
+        return;
+    }
+    // The popup's edge belongs to its border: the message shows 15 inside it.
+    constexpr float kMessageInset = 15.0f;
+    if (PuzzleScreen::IsMouseInside(*popup, kMessageInset)) board->ShowMessage(m_text1, m_text2, m_x, m_y);
 }

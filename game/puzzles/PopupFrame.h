@@ -33,6 +33,10 @@ public:
     // Re-evaluates the zones' conditions and restarts their animations.
     void ActivateZones();
     void ResetItemViews() {}
+    // The over-glowable zone under the cursor glows and shows its message;
+    // without one, the frame's own message shows while the mouse is well
+    // inside the popup.
+    void UpdateOverGlow();
     // Story-event conditions that hold fire.
     void FireStoryEventConditions();
     void EvaluateProgressConditions();

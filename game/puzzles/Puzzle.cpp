@@ -16,6 +16,7 @@
 #include "game/puzzles/PopupPanel.h"
 #include "game/puzzles/PuzzleBoard.h"
 #include "game/puzzles/PuzzleItem.h"
+#include "game/puzzles/PuzzleScreen.h"
 #include "game/puzzles/PuzzleXml.h"
 #include "game/shell/ambient/GameRandom.h"
 #include "game/shell/records/SceneInfo.h"
@@ -321,12 +322,7 @@ bool Puzzle::HandleMouseUp(const std::vector<InstanceHandle>& hits) {
 bool Puzzle::CollectMouseEatingRects(std::vector<Popup*>& out) {
     for (Popup* popup : GetPopups()) {
         if (popup->IsDisabled() || !popup->IsMouseEating() || !popup->IsVisible()) continue;
-        float l = 0, t = 0, r = 0, b = 0;
-        popup->GetBounds(l, t, r, b, true);
-        Instance_Base* root = popup;
-        while (root->GetParent()) root = root->GetParent();
-        const Point2 mouse = root->GetLocalMousePosition();
-        if (mouse.x >= l && mouse.x <= r && mouse.y >= t && mouse.y <= b) out.push_back(popup);
+        if (PuzzleScreen::IsMouseInside(*popup)) out.push_back(popup);
     }
     return !out.empty();
 }

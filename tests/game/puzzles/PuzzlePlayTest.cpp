@@ -230,3 +230,42 @@ TEST_F(PuzzlePlayTest, ConditionsAndTheirMoments) {
     p->CurrentFrame()->EvaluateConditions();
     EXPECT_TRUE(board.profile.GetTransmitedInfo(u"TI_remind"));
 }
+
+TEST_F(PuzzlePlayTest, HintsPickAHintableZoneOfTheActivePopup) {
+    Popup* p = AddPopup(u"p", 1);
+    AddBox(*p, u"a", 0, 0, 5, 5);
+    AddBox(*p, u"b", 0, 0, 5, 5);
+    ASSERT_TRUE(LoadText("<PUZZLE><POPUP id=\"p\"><FRAME number=\"1\"><ACTIVE_ZONE id=\"a\" type=\"click\"/>"
+                         "<ACTIVE_ZONE id=\"b\" type=\"click\" is_hintable=\"true\"/></FRAME></POPUP></PUZZLE>"));
+    Start();
+    EXPECT_FALSE(puzzle->HasHintableZones()) << "no active popup and no scene popups";
+    puzzle->ShowPopup(u"p");
+    board.Take();
+    ASSERT_TRUE(puzzle->HasHintableZones());
+    puzzle->PlayHint();
+    EXPECT_EQ(board.Take(), "hint:b");
+    puzzle->FindZone(u"b")->SetDisabled(true);
+    puzzle->PlayHint();
+    EXPECT_EQ(board.Take(), "");
+}
+
+TEST(PuzzleClassesTest, AreRegisteredWithParentAndFactory) {
+    const struct {
+        const char* name;
+        const char* parent;
+    } rows[] = {{"Popup", "Panel"},
+                {"PopupPanel", "Panel"},
+                {"Puzzle", "RObject"},
+                {"PuzzleItem", "RObject"},
+                {"ItemCombination", "PuzzleItem"}};
+    for (const auto& row : rows) {
+        RClass* record = RClass::FindClass(row.name);
+        ASSERT_NE(record, nullptr) << row.name;
+        ASSERT_NE(record->GetParent(), nullptr) << row.name;
+        EXPECT_STREQ(record->GetParent()->GetName(), row.parent);
+        RObject* object = record->CreateObject();
+        ASSERT_NE(object, nullptr) << row.name;
+        EXPECT_EQ(object->GetClass(), record);
+        RObject::Delete(object);
+    }
+}
