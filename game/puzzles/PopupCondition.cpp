@@ -144,7 +144,7 @@ bool PopupCondition::AreTriggersMet() {
     }
     if (id == u"check_escape") {
         if (!open || !m_puzzle || !scene) return false;
-        PuzzleItem* esc = m_puzzle->FindFirstEscItem();
+        PuzzleItem* esc = m_puzzle->FirstEscItem();
         if (!esc) return false;
         FindListEntry* entry = scene->FindTokenEntryById(esc->GetId());
         if (!entry) entry = scene->FindListEntryById(esc->GetId());

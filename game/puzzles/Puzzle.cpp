@@ -9,6 +9,7 @@
 #include "engine/render/audio/Audio.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "game/puzzles/ActiveZoneAction.h"
+#include "game/puzzles/BoardPuzzleHost.h"
 #include "game/puzzles/Popup.h"
 #include "game/puzzles/PopupActiveZone.h"
 #include "game/puzzles/PopupCondition.h"
@@ -126,7 +127,9 @@ XmlNode* Puzzle::BuildElement() const {
 
 void Puzzle::AttachToBoard(Board* board, bool) {
     Clear();
-    SetBoard(ResolvePuzzleBoard(board));
+    PuzzleBoard* host = ResolvePuzzleBoard(board);
+    m_ownedBoard.reset(host || !board ? nullptr : CreateBoardHost(board));
+    SetBoard(host ? host : m_ownedBoard.get());
     if (!m_storedText.empty()) {
         std::unique_ptr<XmlNode> saved(PuzzleXml::ParseElement(m_storedText));
         if (saved->GetName() == u"PUZZLE") {
@@ -248,7 +251,7 @@ void Puzzle::RaiseGamePanel() {
     m_board->MoveGamePanelToFront();
 }
 
-bool Puzzle::AllPopupsFlagged() const {
+bool Puzzle::AllPopupsFlagged() {
     for (Popup* popup : GetPopups())
         if (!popup->IsLoaded()) return false;
     return true;
@@ -319,12 +322,25 @@ bool Puzzle::HandleMouseUp(const std::vector<InstanceHandle>& hits) {
     return false;
 }
 
-bool Puzzle::CollectMouseEatingRects(std::vector<Popup*>& out) {
+void Puzzle::CollectMouseEatingRects(std::vector<InstanceHandle>& out) {
     for (Popup* popup : GetPopups()) {
         if (popup->IsDisabled() || !popup->IsMouseEating() || !popup->IsVisible()) continue;
-        if (PuzzleScreen::IsMouseInside(*popup)) out.push_back(popup);
+        if (PuzzleScreen::IsMouseInside(*popup)) out.push_back(popup->GetHandle());
     }
-    return !out.empty();
+}
+
+void Puzzle::TickGlowCountdown() {
+    if (--m_hoverTimer >= 0) return;
+    m_hoverZone = nullptr;
+    m_hoverTimer = 120;
+}
+
+void Puzzle::NotifyPopupPanels() {
+    for (Popup* popup : GetPopups()) popup->NotifyClosed(false);
+}
+
+void Puzzle::AdvanceCompletePopup() {
+    if (Popup* popup = FindScenePopup(u"complete_spopup")) popup->GotoNextFrame();
 }
 
 void Puzzle::SetPopupsPaused(bool paused) {
@@ -453,10 +469,22 @@ ItemCombinationDefinition* Puzzle::FindCombinationDefinition(const PuzzleItem* p
     return nullptr;
 }
 
-PuzzleItem* Puzzle::FindFirstEscItem() const {
+PuzzleItem* Puzzle::FirstEscItem() const {
     for (const auto& item : m_items)
         if (item->GetType() == kItemEsc) return item.get();
     return nullptr;
+}
+
+WString Puzzle::FindFirstEscItem() {
+    const PuzzleItem* item = FirstEscItem();
+    return item ? item->GetId() : WString();
+}
+
+std::vector<WString> Puzzle::GetType8Items() {
+    std::vector<WString> ids;
+    for (const auto& item : m_items)
+        if (item->GetType() == kItemObl) ids.push_back(item->GetId());
+    return ids;
 }
 
 PopupCondition* Puzzle::FindCondition(const WString& id) const {

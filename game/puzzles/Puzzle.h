@@ -6,6 +6,7 @@
 // element shape and restored from there.
 #include "engine/render/audio/SoundHandle.h"
 #include "engine/scene/InstanceHandle.h"
+#include "game/scenes/board/IBoardPuzzle.h"
 #include "game/shell/records/ScenePuzzle.h"
 
 #include <functional>
@@ -20,7 +21,7 @@ class PopupCondition;
 class PuzzleBoard;
 class PuzzleItem;
 
-class Puzzle : public ScenePuzzle {
+class Puzzle : public ScenePuzzle, public IBoardPuzzle {
     TOLV_DECLARE_RCLASS(Puzzle)
 
 public:
@@ -47,20 +48,28 @@ public:
     PuzzleBoard* GetBoard() const { return m_board; }
 
     // Driving calls of the board.
-    void LinkAfterLoad();
-    void RaiseGamePanel();
-    bool AllPopupsFlagged() const;
-    void ResumePopupAnimations();
-    void RestoreInventoryItems();
-    void FireStoryEventConditions();
-    void EvaluateProgressConditions();
+    void LinkAfterLoad() override;
+    void RaiseGamePanel() override;
+    bool AllPopupsFlagged() override;
+    void ResumePopupAnimations() override;
+    void RestoreInventoryItems() override;
+    void FireStoryEventConditions() override;
+    void TickGlowCountdown() override;
+    void ClearHover() override { m_hovered = 0; }
+    void EvaluateProgressConditions() override;
     void GlowPopupZones();
-    void UpdateCursorShape();
+    void UpdateCursorShape() override;
+    // hits: instances under the mouse; a popup behind one of them is passed over.
     bool HandleMouseDown(const std::vector<TolvEngine::InstanceHandle>& hits);
-    bool HandleMouseUp(const std::vector<TolvEngine::InstanceHandle>& hits);
-    bool CollectMouseEatingRects(std::vector<Popup*>& out);
+    bool HandleMouseDown() override { return HandleMouseDown({}); }
+    bool HandleMouseUp(const std::vector<TolvEngine::InstanceHandle>& hits) override;
+    // The enabled mouse-eating popups under the mouse, appended to out.
+    void CollectMouseEatingRects(std::vector<TolvEngine::InstanceHandle>& out) override;
     void SetPopupsPaused(bool paused);
-    void PlayFoundOnPopups();
+    void SetPaused(bool paused) override { SetPopupsPaused(paused); }
+    void NotifyPopupPanels() override;
+    void AdvanceCompletePopup() override;
+    void PlayFoundOnPopups() override;
     void ApplyPopupFrames();
     bool HasHintableZones();
     void PlayHint();
@@ -77,7 +86,9 @@ public:
     PuzzleItem* FindItem(const TolvEngine::WString& name) const;
     ItemCombinationDefinition* FindDefinition(const TolvEngine::WString& id) const;
     ItemCombinationDefinition* FindCombinationDefinition(const PuzzleItem* part) const;
-    PuzzleItem* FindFirstEscItem() const;
+    PuzzleItem* FirstEscItem() const;
+    TolvEngine::WString FindFirstEscItem() override;
+    std::vector<TolvEngine::WString> GetType8Items() override;
     PopupCondition* FindCondition(const TolvEngine::WString& id) const;
     // By id or movie name; currentOnly: in the popups' current frames.
     PopupActiveZone* FindZone(const TolvEngine::WString& name, bool currentOnly = true) const;
@@ -93,7 +104,7 @@ public:
     void RemovePuzzleItem(const TolvEngine::WString& id);
     void PlayLoopedSound(const TolvEngine::WString& name);
     void StopLoopedSound(const TolvEngine::WString& name);
-    void StopLoopedSounds();
+    void StopLoopedSounds() override;
     const TolvEngine::WString& GetSavedValue() const { return m_savedValue; }
     void SetSavedValue(const TolvEngine::WString& value) { m_savedValue = value; }
 
@@ -132,6 +143,8 @@ private:
     TolvEngine::XmlNode* BuildElement() const;
 
     PuzzleBoard* m_board = nullptr;
+    // The host made for a scene board by AttachToBoard.
+    std::unique_ptr<PuzzleBoard> m_ownedBoard;
     std::vector<TolvEngine::SoundHandle> m_loopedSounds;
     std::vector<TolvEngine::InstanceHandle> m_popups;
     std::vector<std::unique_ptr<PuzzleItem>> m_items;
@@ -142,6 +155,7 @@ private:
     TolvEngine::WString m_name;
     TolvEngine::WString m_savedValue;
     uint8_t m_snfEnable = 1;
+    uint8_t m_hovered = 0;
     PopupActiveZone* m_hoverZone = nullptr;
     int32_t m_hoverTimer = 0;
     PopupActiveZone* m_selected[3] = {nullptr, nullptr, nullptr};
