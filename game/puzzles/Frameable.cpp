@@ -121,7 +121,7 @@ void Frameable::ExpandFramesToMovie(int32_t count) {
             if (frame.get() == current) current = nullptr;
             continue;
         }
-        if (frame->IsNumberLast()) frame->SetNumber(static_cast<uint32_t>(std::max(1, count - frame->GetNumberOffset())));
+        if (frame->IsNumberLast()) frame->ResolveNumber(static_cast<uint32_t>(std::max(1, count - frame->GetNumberOffset())));
         PopupFrame* kept = frame.get();
         m_frames.push_back(std::move(frame));
         if (!kept->IsIntervalLast()) continue;

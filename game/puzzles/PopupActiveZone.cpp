@@ -83,13 +83,7 @@ bool PopupActiveZone::ReadElement(const XmlNode& node) {
     }
     Popup* popup = GetOwnerPopup();
     if (const XmlNode* message = node.FindChild(u"MESSAGE")) {
-        m_text1 = PuzzleXml::Get(*message, u"text1");
-        m_text2 = PuzzleXml::Get(*message, u"text2");
-        m_messageId = PuzzleXml::Get(*message, u"id");
-        if (!HasMessagePosition()) {
-            m_x = PuzzleXml::FloatOr(*message, u"x", -1000.0f);
-            m_y = PuzzleXml::FloatOr(*message, u"y", -1000.0f);
-        }
+        m_message.Read(*message);
         if (popup && popup->GetBoard()) popup->GetBoard()->SetMessagesEnabled(true);
     }
     m_isItem = PuzzleXml::IsTrue(node, u"is_item");
@@ -131,16 +125,7 @@ void PopupActiveZone::WriteXML(XmlNode& parent) const {
     if (!m_groupId.empty()) node->SetAttribute(u"group_id", m_groupId);
     if (!m_viewName.empty()) node->SetAttribute(u"view_name", m_viewName);
     if (!m_viewNamePlural.empty()) node->SetAttribute(u"view_name_plural", m_viewNamePlural);
-    if (!m_text1.empty() || !m_text2.empty() || !m_messageId.empty()) {
-        XmlNode* message = XmlNode::CreateChild(u"MESSAGE", node);
-        message->SetAttribute(u"text1", m_text1);
-        message->SetAttribute(u"text2", m_text2);
-        if (HasMessagePosition()) {
-            PuzzleXml::SetInt(*message, u"x", static_cast<int32_t>(m_x));
-            PuzzleXml::SetInt(*message, u"y", static_cast<int32_t>(m_y));
-        }
-        if (!m_messageId.empty()) message->SetAttribute(u"id", m_messageId);
-    }
+    if (m_message.HasText()) m_message.Write(*node);
     for (const auto& action : m_actions) action->WriteXML(*node);
     WriteFrameable(*node);
 }
@@ -282,7 +267,7 @@ void PopupActiveZone::HoverGlow() {
         CreateEffectOnBoard(u"zpk5_bistro");
         puzzle->SetHoverZone(this);
     }
-    board->ShowMessage(m_text1, m_text2, m_x, m_y);
+    board->ShowMessage(m_message.text1, m_message.text2, m_message.x, m_message.y);
 }
 
 void PopupActiveZone::OnFrameChanged(InstanceHandle) {

@@ -4,6 +4,7 @@
 #include "engine/scene/IInstanceEventHandler.h"
 #include "engine/scene/InstanceHandle.h"
 #include "game/puzzles/Frameable.h"
+#include "game/puzzles/PuzzleXml.h"
 
 #include <map>
 
@@ -74,19 +75,19 @@ public:
     const std::map<TolvEngine::WString, TolvEngine::WString>& GetParams() const { return m_params; }
     const TolvEngine::WString& GetGroupId() const { return m_groupId; }
     const TolvEngine::WString& GetViewName() const { return m_viewName; }
-    const TolvEngine::WString& GetMessageText1() const { return m_text1; }
-    const TolvEngine::WString& GetMessageText2() const { return m_text2; }
-    bool HasMessagePosition() const { return m_x != -1000.0f || m_y != -1000.0f; }
+    const TolvEngine::WString& GetMessageText1() const { return m_message.text1; }
+    const TolvEngine::WString& GetMessageText2() const { return m_message.text2; }
+    bool HasMessagePosition() const { return m_message.HasPosition(); }
     void SetMessage(const TolvEngine::WString& t1, const TolvEngine::WString& t2) {
-        m_text1 = t1;
-        m_text2 = t2;
+        m_message.text1 = t1;
+        m_message.text2 = t2;
     }
     void SetMessagePosition(float x, float y) {
-        m_x = x;
-        m_y = y;
+        m_message.x = x;
+        m_message.y = y;
     }
-    float GetMessageX() const { return m_x; }
-    float GetMessageY() const { return m_y; }
+    float GetMessageX() const { return m_message.x; }
+    float GetMessageY() const { return m_message.y; }
 
 private:
     bool ReadElement(const TolvEngine::XmlNode& node);
@@ -108,8 +109,7 @@ private:
     uint8_t m_listable = 0, m_snfListable = 0, m_snfAnimable = 0;
     std::map<TolvEngine::WString, TolvEngine::WString> m_params;
     uint8_t m_hintable = 0, m_glowable = 0, m_overGlowable = 0;
-    TolvEngine::WString m_text1, m_text2, m_messageId;
-    float m_x = -1000.0f, m_y = -1000.0f;
+    PuzzleXml::Message m_message;
     uint8_t m_fromFile;
     uint8_t m_itemEatable = 1;
 };

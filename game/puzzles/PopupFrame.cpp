@@ -66,13 +66,7 @@ bool PopupFrame::ReadXML(const XmlNode& node, uint32_t number) {
         }
     }
     if (const XmlNode* message = node.FindChild(u"MESSAGE")) {
-        m_text1 = PuzzleXml::Get(*message, u"text1");
-        m_text2 = PuzzleXml::Get(*message, u"text2");
-        if (m_x == -1000.0f && m_y == -1000.0f) {
-            m_x = PuzzleXml::FloatOr(*message, u"x", -1000.0f);
-            m_y = PuzzleXml::FloatOr(*message, u"y", -1000.0f);
-        }
-        m_messageId = PuzzleXml::Get(*message, u"id");
+        m_message.Read(*message);
         if (board) board->SetMessagesEnabled(true);
     }
     return true;
@@ -80,21 +74,22 @@ bool PopupFrame::ReadXML(const XmlNode& node, uint32_t number) {
 
 void PopupFrame::WriteXML(XmlNode& parent) const {
     XmlNode* node = XmlNode::CreateChild(u"FRAME", &parent);
-    PuzzleXml::SetInt(*node, u"number", static_cast<int32_t>(m_number));
-    if (m_intervalEnd >= 0) PuzzleXml::SetInt(*node, u"interval", m_intervalEnd);
+    // Last-relative values not yet resolved against a movie stay relative.
+    auto lastText = [](int32_t k) { return k ? u"last-" + Utf8ToWide(std::to_string(k)) : WString(u"last"); };
+    if (m_numberIsLast && !m_numberResolved)
+        node->SetAttribute(u"number", lastText(m_numberK));
+    else
+        PuzzleXml::SetInt(*node, u"number", static_cast<int32_t>(m_number));
+    if (m_intervalEnd >= 0)
+        PuzzleXml::SetInt(*node, u"interval", m_intervalEnd);
+    else if (m_intervalIsLast)
+        node->SetAttribute(u"interval", lastText(m_intervalK));
     if (m_sendChangeFrame) node->SetAttribute(u"send_change_frame", u"true");
     for (const auto& zone : m_zones)
         if (zone->IsFromFile()) zone->WriteXML(*node);
     for (const auto& condition : m_conditions) condition->WriteXML(*node);
     for (const auto& action : m_actions) action->WriteXML(*node);
-    if (!m_text1.empty() || !m_text2.empty()) {
-        XmlNode* message = XmlNode::CreateChild(u"MESSAGE", node);
-        message->SetAttribute(u"text1", m_text1);
-        message->SetAttribute(u"text2", m_text2);
-        if (m_x != -1000.0f) PuzzleXml::SetInt(*message, u"x", static_cast<int32_t>(m_x));
-        if (m_y != -1000.0f) PuzzleXml::SetInt(*message, u"y", static_cast<int32_t>(m_y));
-        if (!m_messageId.empty()) message->SetAttribute(u"id", m_messageId);
-    }
+    if (m_message.HasText()) m_message.Write(*node);
 }
 
 void PopupFrame::Apply() {
@@ -197,5 +192,5 @@ void PopupFrame::UpdateOverGlow() {
     }
     // The popup's edge belongs to its border: the message shows 15 inside it.
     constexpr float kMessageInset = 15.0f;
-    if (PuzzleScreen::IsMouseInside(*popup, kMessageInset)) board->ShowMessage(m_text1, m_text2, m_x, m_y);
+    if (PuzzleScreen::IsMouseInside(*popup, kMessageInset)) board->ShowMessage(m_message.text1, m_message.text2, m_message.x, m_message.y);
 }

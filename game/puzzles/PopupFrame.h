@@ -3,6 +3,7 @@
 // conditions, actions and message (element FRAME).
 #include "engine/core/WString.h"
 #include "engine/core/xml/XmlNode.h"
+#include "game/puzzles/PuzzleXml.h"
 
 #include <cstdint>
 #include <functional>
@@ -56,19 +57,24 @@ public:
     Popup* GetPopup() const;
     uint32_t GetNumber() const { return m_number; }
     void SetNumber(uint32_t number) { m_number = number; }
+    // The number a last-relative frame stands for on a movie.
+    void ResolveNumber(uint32_t number) {
+        m_number = number;
+        m_numberResolved = 1;
+    }
     const std::vector<std::unique_ptr<PopupActiveZone>>& GetZones() const { return m_zones; }
     const std::vector<std::unique_ptr<PopupCondition>>& GetConditions() const { return m_conditions; }
     const std::vector<std::unique_ptr<ActiveZoneAction>>& GetActions() const { return m_actions; }
     const std::map<TolvEngine::WString, TolvEngine::WString>& GetTemplates() const { return m_templates; }
     bool SendsChangeFrame() const { return m_sendChangeFrame != 0; }
-    const TolvEngine::WString& GetMessageText1() const { return m_text1; }
-    const TolvEngine::WString& GetMessageText2() const { return m_text2; }
+    const TolvEngine::WString& GetMessageText1() const { return m_message.text1; }
+    const TolvEngine::WString& GetMessageText2() const { return m_message.text2; }
     void SetMessageTexts(const TolvEngine::WString& t1, const TolvEngine::WString& t2) {
-        m_text1 = t1;
-        m_text2 = t2;
+        m_message.text1 = t1;
+        m_message.text2 = t2;
     }
-    float GetMessageX() const { return m_x; }
-    float GetMessageY() const { return m_y; }
+    float GetMessageX() const { return m_message.x; }
+    float GetMessageY() const { return m_message.y; }
 
     // Last-relative number and interval, and the copies an interval stands for.
     bool IsNumberLast() const { return m_numberIsLast != 0; }
@@ -90,9 +96,8 @@ private:
     std::vector<std::unique_ptr<ActiveZoneAction>> m_actions;
     int32_t m_intervalEnd = -1;
     uint8_t m_sendChangeFrame = 0;
-    TolvEngine::WString m_text1, m_text2, m_messageId;
-    float m_x = -1000.0f, m_y = -1000.0f;
-    uint8_t m_numberIsLast = 0, m_intervalIsLast = 0;
+    PuzzleXml::Message m_message;
+    uint8_t m_numberIsLast = 0, m_intervalIsLast = 0, m_numberResolved = 0;
     int32_t m_numberK = 0, m_intervalK = 0;
     TolvEngine::WString m_elementText;
     // A copy made for an interval: not written back.

@@ -40,10 +40,17 @@ struct PopupTag {
 constexpr PopupTag kPopupTags[] = {
     {u"POPUP", "Popup"}, {u"SCENE_POPUP", "ScenePopup"}, {u"CAS_POPUP", "CASPopup"}, {u"MINIGAME_POPUP", "MinigamePopup"}};
 
+// The children of that tag, at most kMaxPuzzleElements of them.
 void Children(const XmlNode& root, const char16_t* tag, std::vector<const XmlNode*>& out) {
     out.clear();
-    for (const XmlNode* child : root.GetChildren())
-        if (child->GetName() == tag) out.push_back(child);
+    for (const XmlNode* child : root.GetChildren()) {
+        if (child->GetName() != tag) continue;
+        if (out.size() == kMaxPuzzleElements) {
+            Log(kLogXml, "puzzle: more than %u %ls elements; the rest are left out", unsigned(kMaxPuzzleElements), tag);
+            return;
+        }
+        out.push_back(child);
+    }
 }
 
 const bool s_factoryInstalled = (InstallPuzzleFactory(), true);
@@ -167,7 +174,7 @@ bool Puzzle::Load(const XmlNode* node) {
     bool ok = LoadPopups(*node);
     std::vector<const XmlNode*> list;
     if (ok) Children(*node, u"ITEM", list);
-    for (size_t i = 0; ok && i < list.size() && i < kMaxPuzzleElements; ++i) {
+    for (size_t i = 0; ok && i < list.size(); ++i) {
         const WString* id = list[i]->FindAttribute(u"id");
         auto item = std::make_unique<PuzzleItem>();
         if (id) item->SetId(*id);
@@ -176,13 +183,13 @@ bool Puzzle::Load(const XmlNode* node) {
         if (ok) m_items.push_back(std::move(item));
     }
     if (ok) Children(*node, u"ITEM_COMBINATION_DEFINITION", list);
-    for (size_t i = 0; ok && i < list.size() && i < kMaxPuzzleElements; ++i) {
+    for (size_t i = 0; ok && i < list.size(); ++i) {
         auto definition = std::make_unique<ItemCombinationDefinition>(this);
         ok = definition->ReadXML(*list[i]);
         m_definitions.push_back(std::move(definition));
     }
     if (ok) Children(*node, u"ITEM_COMBINATION", list);
-    for (size_t i = 0; ok && i < list.size() && i < kMaxPuzzleElements; ++i) {
+    for (size_t i = 0; ok && i < list.size(); ++i) {
         auto combination = std::make_unique<ItemCombination>();
         combination->SetPuzzle(this);
         ok = combination->ReadXML(*list[i]);
@@ -203,7 +210,7 @@ bool Puzzle::LoadPopups(const XmlNode& root) {
     std::vector<const XmlNode*> list;
     for (const PopupTag& kind : kPopupTags) {
         Children(root, kind.tag, list);
-        for (size_t i = 0; i < list.size() && i < kMaxPuzzleElements; ++i) {
+        for (size_t i = 0; i < list.size(); ++i) {
             const XmlNode& element = *list[i];
             const WString* id = element.FindAttribute(u"id");
             if (!id || !board) return false;

@@ -62,12 +62,9 @@ bool PuzzleItem::ReadXML(const XmlNode& node) {
     if (m_state < 0) return false;
     m_useLeft = PuzzleXml::IntOr(node, u"use_left", 1);
     if (const XmlNode* message = node.FindChild(u"MESSAGE")) {
-        m_text1 = PuzzleXml::Get(*message, u"text1");
-        m_text2 = PuzzleXml::Get(*message, u"text2");
-        if (m_x == -1000.0f && m_y == -1000.0f) {
-            m_x = PuzzleXml::FloatOr(*message, u"x", -1000.0f);
-            m_y = PuzzleXml::FloatOr(*message, u"y", -1000.0f);
-        }
+        m_message.Read(*message);
+        // Items carry no message id.
+        m_message.id.clear();
     }
     return true;
 }
@@ -81,13 +78,7 @@ void PuzzleItem::WriteXML(XmlNode& parent) const {
     node->SetAttribute(u"view", m_viewName);
     node->SetAttribute(u"state", ItemStateWord(m_state));
     PuzzleXml::SetInt(*node, u"use_left", m_useLeft);
-    if (!m_text1.empty() || !m_text2.empty()) {
-        XmlNode* message = XmlNode::CreateChild(u"MESSAGE", node);
-        message->SetAttribute(u"text1", m_text1);
-        message->SetAttribute(u"text2", m_text2);
-        if (m_x != -1000.0f) PuzzleXml::SetInt(*message, u"x", static_cast<int32_t>(m_x));
-        if (m_y != -1000.0f) PuzzleXml::SetInt(*message, u"y", static_cast<int32_t>(m_y));
-    }
+    if (m_message.HasText()) m_message.Write(*node);
 }
 
 bool PuzzleItem::AttachToScene(PuzzleBoard* board) {

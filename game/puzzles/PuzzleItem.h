@@ -5,6 +5,7 @@
 #include "engine/core/WString.h"
 #include "engine/core/xml/XmlNode.h"
 #include "engine/scene/InstanceHandle.h"
+#include "game/puzzles/PuzzleXml.h"
 
 #include <memory>
 #include <vector>
@@ -74,11 +75,11 @@ public:
     const TolvEngine::InstanceHandle& GetView() const { return m_view; }
     int32_t GetUseLeft() const { return m_useLeft; }
     void SetUseLeft(int32_t n) { m_useLeft = n; }
-    const TolvEngine::WString& GetText1() const { return m_text1; }
-    const TolvEngine::WString& GetText2() const { return m_text2; }
+    const TolvEngine::WString& GetText1() const { return m_message.text1; }
+    const TolvEngine::WString& GetText2() const { return m_message.text2; }
     void SetMessage(const TolvEngine::WString& t1, const TolvEngine::WString& t2) {
-        m_text1 = t1;
-        m_text2 = t2;
+        m_message.text1 = t1;
+        m_message.text2 = t2;
     }
     Puzzle* GetPuzzle() const { return m_puzzle; }
     void SetPuzzle(Puzzle* puzzle) { m_puzzle = puzzle; }
@@ -95,8 +96,7 @@ protected:
     TolvEngine::WString m_id;
     int32_t m_type = 0;
     TolvEngine::WString m_popupId;
-    TolvEngine::WString m_text1, m_text2;
-    float m_x = -1000.0f, m_y = -1000.0f;
+    PuzzleXml::Message m_message;
     PuzzleBoard* m_board = nullptr;
     ItemCell* m_cell = nullptr;
     TolvEngine::WString m_categoryId = u"none";

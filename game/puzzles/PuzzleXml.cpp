@@ -83,6 +83,26 @@ void SubstituteTree(XmlNode& node, const std::map<WString, WString>& params) {
     for (XmlNode* child : node.GetChildren()) SubstituteTree(*child, params);
 }
 
+void Message::Read(const XmlNode& message) {
+    text1 = Get(message, u"text1");
+    text2 = Get(message, u"text2");
+    id = Get(message, u"id");
+    if (HasPosition()) return;
+    x = FloatOr(message, u"x", kUnsetMessagePos);
+    y = FloatOr(message, u"y", kUnsetMessagePos);
+}
+
+void Message::Write(XmlNode& parent) const {
+    XmlNode* message = XmlNode::CreateChild(u"MESSAGE", &parent);
+    message->SetAttribute(u"text1", text1);
+    message->SetAttribute(u"text2", text2);
+    if (HasPosition()) {
+        SetInt(*message, u"x", static_cast<int32_t>(x));
+        SetInt(*message, u"y", static_cast<int32_t>(y));
+    }
+    if (!id.empty()) message->SetAttribute(u"id", id);
+}
+
 XmlNode* Clone(const XmlNode& node) {
     auto* copy = new XmlNode(node.GetName());
     for (const auto& [name, value] : node.GetAttributes()) copy->SetAttribute(name, value);

@@ -44,6 +44,19 @@ WString Substitute(const WString& value, const std::map<WString, WString>& param
 // Substitute over every attribute of node and its descendants.
 void SubstituteTree(XmlNode& node, const std::map<WString, WString>& params);
 
+// A MESSAGE element's texts and place, as frames, zones and items keep them.
+struct Message {
+    WString text1, text2, id;
+    float x = kUnsetMessagePos, y = kUnsetMessagePos;
+
+    bool HasPosition() const { return x != kUnsetMessagePos || y != kUnsetMessagePos; }
+    bool HasText() const { return !text1.empty() || !text2.empty(); }
+    // The texts and id; the place only while it is unset.
+    void Read(const XmlNode& message);
+    // A MESSAGE child of parent with both texts, the place when set and the id when not empty.
+    void Write(XmlNode& parent) const;
+};
+
 // A detached deep copy; the caller owns it.
 XmlNode* Clone(const XmlNode& node);
 // The element parsed from its saved text; an empty element when it does not parse.

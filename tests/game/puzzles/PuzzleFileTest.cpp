@@ -200,3 +200,22 @@ TEST_F(PuzzleFileTest, LastRelativeIntervalsExpandToTheMovieAtOpening) {
     puzzle->ShowPopup(u"p");
     EXPECT_EQ(p->GetFrameCount(), 10);
 }
+
+TEST_F(PuzzleFileTest, FramesNotYetMatchedToTheirMovieAreSavedLastRelative) {
+    AddPopup(u"p", 6);
+    ASSERT_TRUE(LoadText("<PUZZLE><POPUP id=\"p\"><FRAME number=\"1\" interval=\"last-2\"/>"
+                         "<FRAME number=\"last\"/></POPUP></PUZZLE>"));
+    const std::string before = SavedText();
+    EXPECT_NE(before.find("interval=\"last-2\""), std::string::npos) << before;
+    EXPECT_NE(before.find("number=\"last\""), std::string::npos) << before;
+
+    // Reloaded and opened, the frames are numbered for the movie.
+    puzzle = std::make_unique<Puzzle>();
+    puzzle->SetBoard(&board);
+    ASSERT_TRUE(LoadText(before));
+    Start();
+    puzzle->ShowPopup(u"p");
+    const std::string after = SavedText();
+    EXPECT_NE(after.find("interval=\"4\""), std::string::npos) << after;
+    EXPECT_NE(after.find("number=\"6\""), std::string::npos) << after;
+}
