@@ -155,6 +155,7 @@ void PopupActiveZone::GotoFrame(int32_t index) {
     SetCurrent(index);
     SetMovieFrame(GetMovie(), index);
     m_current->BindZones();
+    if (m_checkAlpha) m_maskCaptured = m_mask.Capture(m_movie);
 }
 
 bool PopupActiveZone::RefreshBounds() {
@@ -172,8 +173,9 @@ bool PopupActiveZone::IsUnderCursor() {
 
 bool PopupActiveZone::HitTest(float x, float y) {
     if (!RefreshBounds()) return false;
-    // Without a mask of its own image the zone's bounds decide.
-    return x >= m_left && x <= m_right && y >= m_top && y <= m_bottom;
+    // A zone whose picture could not be copied is hit on its bounds.
+    if (!m_maskCaptured) return x >= m_left && x <= m_right && y >= m_top && y <= m_bottom;
+    return m_mask.IsOpaqueNear(static_cast<int32_t>(x - m_left + 0.5f), static_cast<int32_t>(y - m_top + 0.5f));
 }
 
 bool PopupActiveZone::TakesPartInClick() {

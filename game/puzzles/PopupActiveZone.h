@@ -5,6 +5,7 @@
 #include "engine/scene/InstanceHandle.h"
 #include "game/puzzles/Frameable.h"
 #include "game/puzzles/PuzzleXml.h"
+#include "game/scenes/items/MatrixXY.h"
 
 #include <map>
 
@@ -96,6 +97,9 @@ private:
     // The zone's global bounds, refreshed from its movie; false without one.
     bool RefreshBounds();
 
+    // The zone's own picture, for check_alpha clicks.
+    MatrixXY m_mask;
+    uint8_t m_maskCaptured = 0;
     PopupFrame* m_ownerFrame;
     std::vector<std::unique_ptr<ActiveZoneAction>> m_actions;
     TolvEngine::WString m_id;

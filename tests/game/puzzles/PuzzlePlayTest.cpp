@@ -269,3 +269,28 @@ TEST(PuzzleClassesTest, AreRegisteredWithParentAndFactory) {
         RObject::Delete(object);
     }
 }
+
+TEST_F(PuzzlePlayTest, AlphaCheckedZonesTakeClicksOnlyOnTheirPicture) {
+    // A 20 by 20 picture whose left half is opaque.
+    SetImagePixelReader([](Instance_Base&, uint32_t& w, uint32_t& h, std::vector<uint32_t>& pixels) {
+        w = h = 20;
+        pixels.assign(400, 0);
+        for (uint32_t y = 0; y < 20; ++y)
+            for (uint32_t x = 0; x < 10; ++x) pixels[y * 20 + x] = 0xFF000000u;
+        return true;
+    });
+    Popup* p = AddPopup(u"p", 1);
+    BoxMovie* vase = AddBox(*p, u"vase", 0, 0, 20, 20);
+    AddBox(*vase, u"vase_picture", 0, 0, 20, 20);
+    ASSERT_TRUE(LoadText("<PUZZLE><POPUP id=\"p\" dx=\"0\" dy=\"0\"><FRAME number=\"1\"><ACTIVE_ZONE id=\"vase\" "
+                         "type=\"click\" check_alpha=\"true\"><ACTION event=\"save_value\" target=\"hit\"/>"
+                         "</ACTIVE_ZONE></FRAME></POPUP></PUZZLE>"));
+    Start();
+    puzzle->ShowPopup(u"p");
+    SetMouse(18, 10);
+    EXPECT_FALSE(puzzle->HandleMouseDown({})) << "a clear pixel";
+    SetMouse(4, 10);
+    EXPECT_TRUE(puzzle->HandleMouseDown({}));
+    EXPECT_EQ(puzzle->GetSavedValue(), u"hit");
+    SetImagePixelReader(nullptr);
+}
