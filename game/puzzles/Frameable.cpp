@@ -13,6 +13,8 @@ using namespace TolvEngine;
 namespace {
 // Frames a FRAME interval may stand for; longer ranges are bad data.
 constexpr uint32_t kMaxFramesPerOwner = 4096;
+// Nested go-to-frames (a frame's actions going to a frame again); deeper is a loop in the data.
+constexpr int32_t kMaxGotoDepth = 32;
 } // namespace
 
 Frameable::Frameable() = default;
@@ -32,12 +34,24 @@ void Frameable::SetCurrent(int32_t index) {
     m_current = m_frames[static_cast<size_t>(index)].get();
 }
 
+bool Frameable::EnterGoto() {
+    if (m_gotoDepth >= kMaxGotoDepth) {
+        if (!m_loopLogged) Log(kLogXml, "puzzle: frames go to frames in a loop; the loop is cut");
+        m_loopLogged = 1;
+        return false;
+    }
+    ++m_gotoDepth;
+    return true;
+}
+
 void Frameable::SetMovieFrame(Instance_Movie* movie, int32_t index) {
     if (movie) movie->SetFrame(index);
 }
 
 void Frameable::ApplyCurrentFrame() {
-    if (m_current) m_current->Apply();
+    if (!m_current || !EnterGoto()) return;
+    m_current->Apply();
+    LeaveGoto();
 }
 
 void Frameable::StartAnimation(bool backwards, float speed) {

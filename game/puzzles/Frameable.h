@@ -64,6 +64,10 @@ public:
 protected:
     // Makes frames[index] current (no range check).
     void SetCurrent(int32_t index);
+    // Frames whose actions go to frames again nest; false (with one log line)
+    // once the nesting is deeper than any puzzle needs.
+    bool EnterGoto();
+    void LeaveGoto() { --m_gotoDepth; }
 
     PopupFrame* m_current = nullptr;
     std::vector<std::unique_ptr<PopupFrame>> m_frames;
@@ -71,4 +75,6 @@ protected:
     uint8_t m_animating = 0;
     uint8_t m_backwards = 0;
     float m_speed = 0;
+    int32_t m_gotoDepth = 0;
+    uint8_t m_loopLogged = 0;
 };

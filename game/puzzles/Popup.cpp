@@ -133,7 +133,7 @@ void Popup::WriteElement(XmlNode& node) const {
 
 void Popup::GotoFrame(int32_t index) {
     PopupFrame* target = GetFrame(index);
-    if (!target) return;
+    if (!target || !EnterGoto()) return;
     if (m_current && m_current->GetNumber() != target->GetNumber()) m_current->ResetItemViews();
     SetCurrent(index);
     SetMovieFrame(this, index);
@@ -141,6 +141,7 @@ void Popup::GotoFrame(int32_t index) {
     if (m_board && m_board->IsCurrentBoard() && (!m_disabled || m_actionsOnDisabled)) m_current->Apply();
     RaiseBorder();
     if (m_current && m_current->SendsChangeFrame() && m_panel && m_showsPanel) m_panel->OnFrameChanged(m_index);
+    LeaveGoto();
 }
 
 void Popup::RaiseBorder() {

@@ -294,3 +294,16 @@ TEST_F(PuzzlePlayTest, AlphaCheckedZonesTakeClicksOnlyOnTheirPicture) {
     EXPECT_EQ(puzzle->GetSavedValue(), u"hit");
     SetImagePixelReader(nullptr);
 }
+
+TEST_F(PuzzlePlayTest, AFrameThatGoesToItselfIsCutWithOneLogLine) {
+    AddPopup(u"p", 2);
+    ASSERT_TRUE(LoadText("<PUZZLE><POPUP id=\"p\"><FRAME number=\"1\"><ACTION goto_frame=\"1\"/></FRAME>"
+                         "</POPUP></PUZZLE>"));
+    testing::internal::CaptureStderr();
+    Start();
+    puzzle->ShowPopup(u"p");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("is cut"), std::string::npos);
+    EXPECT_EQ(log.find("is cut"), log.rfind("is cut")) << log;
+    EXPECT_EQ(puzzle->FindPopup(u"p")->GetFrameIndex(), 0);
+}
