@@ -114,26 +114,33 @@ void PopupCondition::ResolveActionRefs() {
         ActiveZoneAction* found = nullptr;
         auto match = [&](ActiveZoneAction& action) { return action.GetId() == id && (found = &action); };
         if (m_ownerFrame) m_ownerFrame->VisitActions(match);
-        if (!found && m_puzzle) found = m_puzzle->FindAction(id);
+        if (Puzzle* puzzle = GetPuzzle(); !found && puzzle) found = puzzle->FindAction(id);
         if (!found) continue;
         trigger = found;
         m_placeholders.erase(owned);
     }
 }
 
+Puzzle* PopupCondition::GetPuzzle() const {
+    if (!m_ownerFrame) return m_puzzle;
+    Popup* popup = m_ownerFrame->GetPopup();
+    return popup ? popup->GetPuzzle() : nullptr;
+}
+
 bool PopupCondition::FirstActionOpen() const { return !m_actions.empty() && !m_actions.front()->IsComplete(); }
 
 bool PopupCondition::AreTriggersMet() {
     if (m_disabled) return false;
-    PuzzleBoard* board = m_puzzle ? m_puzzle->GetBoard() : nullptr;
+    Puzzle* const puzzle = GetPuzzle();
+    PuzzleBoard* board = puzzle ? puzzle->GetBoard() : nullptr;
     SceneInfo* scene = board ? board->GetScene() : nullptr;
     ProfileInfo* profile = board ? board->GetProfile() : nullptr;
     const uint32_t left = scene ? scene->GetItemsToWin() : 0;
     const uint32_t initial = scene ? scene->GetInitialItemsToWin() : 0;
     const bool open = FirstActionOpen();
-    const bool noActive = !m_puzzle || !m_puzzle->GetActivePopup();
+    const bool noActive = !puzzle || !puzzle->GetActivePopup();
     auto earlyCall = [&]() { return left < static_cast<uint32_t>(0.8 * initial) && RandomFloat(0.0f, 1.0f) < kEarlyCallChance; };
-    auto casTest = [&]() { return m_puzzle && m_puzzle->IsCASAllowed(); };
+    auto casTest = [&]() { return puzzle && puzzle->IsCASAllowed(); };
     auto noOpenSubBoard = [&]() { return !board || !board->HasIncompleteSubBoard(u"desk_drawer_scene_1"); };
     const WString& id = m_id;
 
@@ -143,8 +150,8 @@ bool PopupCondition::AreTriggersMet() {
                open;
     }
     if (id == u"check_escape") {
-        if (!open || !m_puzzle || !scene) return false;
-        PuzzleItem* esc = m_puzzle->FirstEscItem();
+        if (!open || !puzzle || !scene) return false;
+        PuzzleItem* esc = puzzle->FirstEscItem();
         if (!esc) return false;
         FindListEntry* entry = scene->FindTokenEntryById(esc->GetId());
         if (!entry) entry = scene->FindListEntryById(esc->GetId());
@@ -155,7 +162,7 @@ bool PopupCondition::AreTriggersMet() {
     if (id == u"check_villa_entry_1") return open && left == 0;
     if (id == u"check_close_desk") return open && noOpenSubBoard();
     if (id == u"check_arbor_2_barrel_ready")
-        return open && AllCurrentZones(m_puzzle, u"grapes_items_popup", [&](PopupActiveZone& zone) {
+        return open && AllCurrentZones(puzzle, u"grapes_items_popup", [&](PopupActiveZone& zone) {
                    FindListEntry* entry = scene ? scene->FindTokenEntryById(zone.GetId()) : nullptr;
                    return !entry || entry->m_Found;
                });
@@ -163,13 +170,13 @@ bool PopupCondition::AreTriggersMet() {
     if (id == u"check_phone_call") return open && noActive && (left <= 3 || earlyCall());
     if (id == u"check_immediate_phone_call") return open && noActive;
     if (id == u"check_your_room_1_phone") {
-        Popup* gift = m_puzzle ? m_puzzle->FindPopup(u"Gift_popup") : nullptr;
-        Popup* tv = m_puzzle ? m_puzzle->FindPopup(u"TV_popup") : nullptr;
+        Popup* gift = puzzle ? puzzle->FindPopup(u"Gift_popup") : nullptr;
+        Popup* tv = puzzle ? puzzle->FindPopup(u"TV_popup") : nullptr;
         return open && noActive && gift && tv && gift->IsDisabled() && tv->IsDisabled();
     }
     if (id == u"check_immediate_cas") return casTest();
     if (id == u"check_hrs_cas")
-        return casTest() && AllCurrentZones(m_puzzle, u"zones_spopup",
+        return casTest() && AllCurrentZones(puzzle, u"zones_spopup",
                                             [](PopupActiveZone& zone) { return zone.GetFrameIndex() != 0; });
     if (id == u"check_cas" || id == u"check_lobby_cas") {
         const uint32_t few = id == u"check_cas" ? 7 : 10;
@@ -177,7 +184,7 @@ bool PopupCondition::AreTriggersMet() {
     }
     if (id.compare(0, 3, u"TI_") == 0) return profile && profile->GetTransmitedInfo(id);
     if (id == u"check_fake_progress_popup_for_complete") {
-        Popup* fake = m_puzzle ? m_puzzle->FindScenePopup(u"fake_progress_spopup") : nullptr;
+        Popup* fake = puzzle ? puzzle->FindScenePopup(u"fake_progress_spopup") : nullptr;
         return fake && fake->GetFrameIndex() == 1;
     }
     if (id == u"phone_remind") return board && board->NextReminderCount() > 4;
@@ -186,7 +193,7 @@ bool PopupCondition::AreTriggersMet() {
     if (id == u"check_is_not_last_scene") return board && board->CountOtherIncompleteLevelScenes() >= 1;
     if (id == u"check_combination") {
         for (const ActiveZoneAction* trigger : m_triggers) {
-            PuzzleItem* item = m_puzzle ? m_puzzle->FindItem(trigger->GetId()) : nullptr;
+            PuzzleItem* item = puzzle ? puzzle->FindItem(trigger->GetId()) : nullptr;
             if (!item || item->GetState() != kItemInGroup) return false;
         }
         return true;

@@ -48,6 +48,9 @@ public:
 
 private:
     bool FirstActionOpen() const;
+    // Through the owner frame's popup (which may outlive its puzzle), else
+    // the definition's puzzle.
+    Puzzle* GetPuzzle() const;
 
     std::vector<std::unique_ptr<ActiveZoneAction>> m_actions;
     // Linked actions (owned elsewhere) or placeholders (owned here).
@@ -55,6 +58,7 @@ private:
     std::vector<std::unique_ptr<ActiveZoneAction>> m_placeholders;
     TolvEngine::WString m_id;
     PopupFrame* m_ownerFrame;
+    // Only for conditions of definitions, which the puzzle owns.
     Puzzle* m_puzzle;
     uint8_t m_disabled = 0;
 };

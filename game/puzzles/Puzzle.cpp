@@ -81,10 +81,15 @@ void Puzzle::ForEachEnabledPopup(const std::function<void(Popup&)>& visit) const
 }
 
 void Puzzle::Clear() {
-    m_popups.clear();
     m_definitions.clear();
     m_items.clear();
-    m_activePopup = nullptr;
+    // Popups outlive the puzzle in the scene tree: none may keep reaching it.
+    for (Popup* popup : GetPopups()) {
+        popup->SetPuzzle(nullptr);
+        popup->SetBoard(nullptr);
+    }
+    m_popups.clear();
+    m_activePopup = InstanceHandle();
     m_hoverZone = nullptr;
     for (PopupActiveZone*& zone : m_selected) zone = nullptr;
 }
@@ -252,7 +257,7 @@ void Puzzle::LinkAfterLoad() {
 void Puzzle::RaiseGamePanel() {
     if (!m_board) return;
     auto showsPanel = [](const Popup* popup) { return popup && popup->GetPanel() && !popup->GetPanel()->IsHidden(); };
-    if (showsPanel(m_activePopup)) return;
+    if (showsPanel(GetActivePopup())) return;
     for (Popup* popup : GetPopups())
         if (popup->GetPopupType() == kPopupScene && showsPanel(popup)) return;
     m_board->MoveGamePanelToFront();
@@ -286,7 +291,7 @@ void Puzzle::EvaluateProgressConditions() {
 }
 
 void Puzzle::GlowPopupZones() {
-    if (m_activePopup) return;
+    if (GetActivePopup()) return;
     ForEachEnabledPopup([](Popup& popup) { popup.GlowZones(); });
 }
 
@@ -368,8 +373,8 @@ void Puzzle::ApplyPopupFrames() {
 
 void Puzzle::CollectHintableZones(std::vector<PopupActiveZone*>& out) {
     std::vector<Popup*> searched;
-    if (m_activePopup) {
-        searched.push_back(m_activePopup);
+    if (Popup* active = GetActivePopup()) {
+        searched.push_back(active);
     } else {
         for (Popup* popup : GetPopups())
             if (popup->GetPopupType() == kPopupScene && !popup->IsDisabled()) searched.push_back(popup);
@@ -437,7 +442,7 @@ PopupActiveZone* Puzzle::FindZoneShowingPopup(const WString& popupName) const {
 bool Puzzle::IsCASAllowed() {
     if (Popup* mobile = FindScenePopup(u"mobile_spopup"))
         if (mobile->GetFrameIndex() == 2 || mobile->GetFrameIndex() == 3) return false;
-    if (m_activePopup) return false;
+    if (GetActivePopup()) return false;
     return AllPopupsFlagged();
 }
 
@@ -559,11 +564,15 @@ void Puzzle::SetHoverZone(PopupActiveZone* zone) {
 
 // Action helpers.
 
+Popup* Puzzle::GetActivePopup() const { return dynamic_cast<Popup*>(m_activePopup.GetMovie()); }
+
+void Puzzle::SetActivePopup(Popup* popup) { m_activePopup = popup ? popup->GetHandle() : InstanceHandle(); }
+
 void Puzzle::ShowPopup(const WString& name) {
-    if (m_activePopup) return;
+    if (GetActivePopup()) return;
     Popup* popup = FindPopup(name);
     if (!popup || popup->IsDisabled()) return;
-    m_activePopup = popup;
+    SetActivePopup(popup);
     popup->Activate();
     if (m_board) m_board->UpdateHintButton();
 }

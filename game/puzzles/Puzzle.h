@@ -118,8 +118,9 @@ public:
     const std::vector<std::unique_ptr<PuzzleItem>>& GetItems() const { return m_items; }
     const std::vector<std::unique_ptr<ItemCombinationDefinition>>& GetDefinitions() const { return m_definitions; }
     const std::vector<TolvEngine::SoundHandle>& GetLoopedSounds() const { return m_loopedSounds; }
-    Popup* GetActivePopup() const { return m_activePopup; }
-    void SetActivePopup(Popup* popup) { m_activePopup = popup; }
+    // Null once that popup has left the scene tree.
+    Popup* GetActivePopup() const;
+    void SetActivePopup(Popup* popup);
     const TolvEngine::WString& GetName() const { return m_name; }
     const TolvEngine::WString& GetStoredText() const { return m_storedText; }
     bool IsRebuilt() const { return m_rebuilt != 0; }
@@ -149,7 +150,7 @@ private:
     std::vector<TolvEngine::InstanceHandle> m_popups;
     std::vector<std::unique_ptr<PuzzleItem>> m_items;
     std::vector<std::unique_ptr<ItemCombinationDefinition>> m_definitions;
-    Popup* m_activePopup = nullptr;
+    TolvEngine::InstanceHandle m_activePopup;
     uint8_t m_rebuilt = 0;
     TolvEngine::WString m_storedText;
     TolvEngine::WString m_name;

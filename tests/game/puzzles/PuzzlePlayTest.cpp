@@ -307,3 +307,16 @@ TEST_F(PuzzlePlayTest, AFrameThatGoesToItselfIsCutWithOneLogLine) {
     EXPECT_EQ(log.find("is cut"), log.rfind("is cut")) << log;
     EXPECT_EQ(puzzle->FindPopup(u"p")->GetFrameIndex(), 0);
 }
+
+TEST_F(PuzzlePlayTest, PopupsThatOutliveTheirPuzzleNoLongerReachIt) {
+    SetUpDoor();
+    Popup* door = Door();
+    PopupCondition* opened = puzzle->FindCondition(u"opened");
+    puzzle.reset();
+    board.puzzle = nullptr;
+    EXPECT_EQ(door->GetPuzzle(), nullptr);
+    SetMouse(15, 15);
+    EXPECT_FALSE(door->HandleClick());
+    EXPECT_FALSE(opened->AreTriggersMet());
+    door->Close();
+}
