@@ -320,3 +320,51 @@ TEST_F(PuzzlePlayTest, PopupsThatOutliveTheirPuzzleNoLongerReachIt) {
     EXPECT_FALSE(opened->AreTriggersMet());
     door->Close();
 }
+
+TEST_F(PuzzlePlayTest, PopupsArePlacedRightOfTheSidePanelUnlessTheyHaveAPlace) {
+    AddPopup(u"fixed", 1);
+    AddPopup(u"sized", 1);
+    AddPopup(u"free", 1);
+    ASSERT_TRUE(LoadText("<PUZZLE><POPUP id=\"fixed\" dx=\"10.7\" dy=\"20.2\"/><POPUP id=\"sized\" width=\"200\" "
+                         "height=\"100\"/><POPUP id=\"free\"/></PUZZLE>"));
+    Start();
+    const struct {
+        const char16_t* name;
+        float x, y;
+    } rows[] = {{u"fixed", 10, 20}, {u"sized", 523, 334}, {u"free", 623, 384}};
+    for (const auto& row : rows) {
+        Popup* popup = puzzle->FindPopup(row.name);
+        EXPECT_EQ(popup->GetLocalX(), row.x) << WideToUtf8(row.name);
+        EXPECT_EQ(popup->GetLocalY(), row.y) << WideToUtf8(row.name);
+    }
+}
+
+TEST_F(PuzzlePlayTest, ShakeJittersTheBoardAndUnshakeRestoresIt) {
+    SetUpDoor();
+    RunAction("event=\"shake\" target=\"this\"");
+    EXPECT_EQ(board.movie->ScaleX(), 1.0f) << "only the board target shakes";
+    RunAction("event=\"shake\" target=\"board\"");
+    EXPECT_GE(board.movie->ScaleX(), 1.01f);
+    EXPECT_LE(board.movie->ScaleX(), 1.02f);
+    EXPECT_LE(std::abs(board.movie->GetLocalX()), 2.0f);
+    RunAction("event=\"unshake\" target=\"board\"");
+    EXPECT_EQ(board.movie->ScaleX(), 1.0f);
+    EXPECT_EQ(board.movie->GetLocalX(), 0.0f);
+}
+
+TEST_F(PuzzlePlayTest, ADisabledZoneRefusesClicksForItsNestedZonesToo) {
+    Popup* p = AddPopup(u"p", 1);
+    AddBox(*p, u"drawer", 0, 0, 50, 50);
+    AddBox(*p, u"coin", 0, 0, 10, 10);
+    ASSERT_TRUE(LoadText(R"(<PUZZLE><POPUP id="p" dx="0" dy="0"><FRAME number="1">
+        <ACTIVE_ZONE id="drawer" type="static" is_disabled="true"><FRAME number="1">
+          <ACTIVE_ZONE id="coin" type="click"><ACTION event="save_value" target="coin"/></ACTIVE_ZONE>
+        </FRAME></ACTIVE_ZONE></FRAME></POPUP></PUZZLE>)"));
+    Start();
+    puzzle->ShowPopup(u"p");
+    SetMouse(5, 5);
+    EXPECT_FALSE(puzzle->HandleMouseDown({}));
+    puzzle->FindZone(u"drawer")->SetDisabled(false);
+    EXPECT_TRUE(puzzle->HandleMouseDown({}));
+    EXPECT_EQ(puzzle->GetSavedValue(), u"coin");
+}
