@@ -1,0 +1,70 @@
+#include "game/puzzles/BoardPuzzleHost.h"
+
+#include "game/puzzles/Puzzle.h"
+#include "game/scenes/board/Board.h"
+#include "game/scenes/board/IGamePanel.h"
+
+using namespace TolvEngine;
+
+namespace {
+
+class BoardPuzzleHost : public PuzzleBoard {
+public:
+    explicit BoardPuzzleHost(Board* board) : m_board(board->GetHandle()) {}
+
+    Instance_Movie* GetMovie() override { return Get(); }
+    SceneInfo* GetScene() override { return Get() ? Get()->GetScene() : nullptr; }
+    Puzzle* GetPuzzle() override { return Get() ? dynamic_cast<Puzzle*>(Get()->GetPuzzle()) : nullptr; }
+    bool IsInPlayState() override { return Get() && Get()->IsInPlayState(); }
+    bool IsInputReady() override { return Get() && Get()->IsInputReady(); }
+    bool IsCurrentBoard() override { return Get() && Get()->IsCurrentBoard(); }
+    bool AreSubBoardsCompleted() override { return !Get() || Get()->AreSubBoardsCompleted(); }
+    void CheckWinCondition() override {
+        if (Board* b = Get()) b->CheckWinCondition();
+    }
+    void CompleteScene() override {
+        if (Board* b = Get()) b->CompleteScene();
+    }
+    void CompleteAndGoTo(const WString& scene) override {
+        if (Board* b = Get()) b->CompleteAndGoTo(scene);
+    }
+    void OnMessage(const WString& message) override {
+        if (Board* b = Get()) b->OnMessage(message, nullptr);
+    }
+    void CancelDrag() override {
+        if (Board* b = Get()) b->CancelDrag();
+    }
+    bool WantsSceneItem(const WString& name) override {
+        Board* b = Get();
+        Item* item = b ? b->FindPopupItem(name) : nullptr;
+        return item && b->CollectFromFindList(item, false, true);
+    }
+    void CollectSceneItem(const WString& name) override {
+        Board* b = Get();
+        if (Item* item = b ? b->FindPopupItem(name) : nullptr) b->CollectFromFindList(item, true, true);
+    }
+    void ActivateItems() override {
+        if (Board* b = Get()) b->ActivateItems();
+    }
+    void UpdateHintButton() override {
+        if (IGamePanel* panel = Panel()) panel->UpdateHintButton();
+    }
+    void RefreshCentralPanel() override {
+        if (IGamePanel* panel = Panel()) panel->RefreshCentralPanel();
+    }
+    void MoveGamePanelToFront() override {
+        if (Board* b = Get())
+            if (Instance_Base* panel = b->GetGamePanelHandle().GetMovie()) panel->MoveToFront();
+    }
+
+private:
+    // The board is reached through its handle: a deleted board is simply gone.
+    Board* Get() const { return dynamic_cast<Board*>(m_board.GetMovie()); }
+    IGamePanel* Panel() const { return Get() ? Get()->GetGamePanel() : nullptr; }
+
+    InstanceHandle m_board;
+};
+
+} // namespace
+
+PuzzleBoard* CreateBoardHost(Board* board) { return board ? new BoardPuzzleHost(board) : nullptr; }
