@@ -45,6 +45,8 @@ Definition_Movie::TextInstanceFactory& TextFactory() {
 
 void Definition_Movie::SetTextInstanceFactory(TextInstanceFactory factory) { TextFactory() = std::move(factory); }
 
+Definition_Movie::TextInstanceFactory Definition_Movie::GetTextInstanceFactory() { return TextFactory(); }
+
 WString NormalizeMovieText(const WString& text) {
     WString s = text;
     size_t i = 0;

@@ -71,6 +71,7 @@ public:
     // records build nothing.
     using TextInstanceFactory = std::function<Instance_Base*(const MovieChildRecord& record)>;
     static void SetTextInstanceFactory(TextInstanceFactory factory);
+    static TextInstanceFactory GetTextInstanceFactory();
 
     Definition_Movie() { m_kind = kDefinitionMovie; }
     ~Definition_Movie() override = default;

@@ -54,7 +54,6 @@ void EngineRun::SetUp() {
 void EngineRun::TearDown() {
     if (engine) engine->SaveAndShutdown();
     engine.reset();
-    Definition_Image::SetInstanceFactory(nullptr);
     platform::SetClock(nullptr);
     platform::ResetMessages();
     unsetenv("TOLV_FRAME_LIMIT");

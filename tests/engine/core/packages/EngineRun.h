@@ -9,6 +9,8 @@
 #include "tests/support/TempDir.h"
 #include "platform/Clock.h"
 
+#include "tests/engine/scene/definitions/ScopedPlugIns.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -54,6 +56,8 @@ protected:
     bool Start(unsigned frameLimit = 5);
 
     std::string previousFolder;
+    // Puts the program's image kind back after the plain images of these runs.
+    scenetest::ScopedImageFactory imageFactory;
     tolvtest::TempDir folder, dataHome;
     platform::ManualClock clock{1'000'000};
     StartupConfig config;

@@ -207,6 +207,7 @@ TEST_F(DefinitionMovieInstanceTest, TextRecordsUseTheTextFactoryAndRecordNuggets
     EXPECT_EQ(record.nuggets.GetNuggets().size(), 1u);
     EXPECT_EQ(movie->GetNuggets().GetNuggets().size(), 1u);
 
+    const Definition_Movie::TextInstanceFactory programTexts = Definition_Movie::GetTextInstanceFactory();
     Definition_Movie::SetTextInstanceFactory(nullptr); // the text kinds install theirs at start-up
     EXPECT_EQ(movie->CreateChildInstance(0), nullptr) << "no text kind without the factory";
     Definition_Movie::SetTextInstanceFactory([](const MovieChildRecord& r) {
@@ -216,7 +217,7 @@ TEST_F(DefinitionMovieInstanceTest, TextRecordsUseTheTextFactoryAndRecordNuggets
         return box;
     });
     std::unique_ptr<Instance_Base> text(movie->CreateChildInstance(0));
-    Definition_Movie::SetTextInstanceFactory(nullptr);
+    Definition_Movie::SetTextInstanceFactory(programTexts);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetName(), u"Label");
     EXPECT_EQ(applied, std::vector<const NuggetList*>{&record.nuggets});

@@ -20,6 +20,7 @@
 #include "game/shell/records/Levels.h"
 #include "game/shell/records/ProfileInfo.h"
 #include "tests/engine/core/store/UserDataHome.h"
+#include "tests/engine/scene/definitions/ScopedPlugIns.h"
 #include "tests/engine/render/audio/AudioTestSupport.h"
 #include "tests/game/shell/records/RecordsTestSupport.h"
 
@@ -195,7 +196,6 @@ protected:
     void TearDown() override {
         game.reset();
         SetGameUiLink(nullptr);
-        Definition_Image::SetInstanceFactory(nullptr);
         time.reset();
         root.reset();
         registry.reset();
@@ -235,6 +235,8 @@ protected:
     storetest::UserDataHome user{u"Game Test"};
     recordstest::QuietHost host;
     TestLink link;
+    // Puts the program's image kind back after the plain-movie images.
+    scenetest::ScopedImageFactory imageFactory;
     std::unique_ptr<Game> game;
 };
 
