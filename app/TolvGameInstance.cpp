@@ -7,6 +7,7 @@
 #include "engine/render/RenderManager.h"
 #include "engine/scene/definitions/DefinitionLibrary.h"
 #include "engine/scene/instances/Instance_Movie.h"
+#include "game/scenes/board/Board.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/game/GameCursor.h"
 #include "game/shell/game/GameUiLink.h"
@@ -87,7 +88,7 @@ bool TolvGameInstance::StartGame() {
 
 bool TolvGameInstance::QuitGame() {
     if (!m_game) return true;
-    if (Board* board = m_game->GetCurrentBoard()) GetGameUiLink().CancelDrag(board);
+    if (Board* board = m_game->GetCurrentBoard()) board->CancelDrag();
     m_game->GetProfileMgr()->Save();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "engine/scene/definitions/DefinitionLibrary.h"
 #include "engine/scene/instances/InstanceRegistry.h"
 #include "engine/scene/instances/Instance_Movie.h"
+#include "game/scenes/board/Board.h"
 #include "game/shell/game/GameCursor.h"
 #include "game/shell/game/GameHosts.h"
 #include "game/shell/game/GameScreens.h"
@@ -243,7 +244,7 @@ void Game::OnUpdateState(int32_t state) {
         break;
 
     case eGameBoard:
-        if (m_currentBoard) link.Update(m_currentBoard);
+        if (m_currentBoard) m_currentBoard->Update();
         break;
 
     default:
@@ -322,7 +323,7 @@ void Game::Pause() {
         m_cursor->SetCurrentKind(kCursorSystem);
         m_cursor->Refresh();
     }
-    if (m_currentBoard) Link().CancelDrag(m_currentBoard);
+    if (m_currentBoard) m_currentBoard->CancelDrag();
     Instance_Movie* movie = GetOrCreateRootMovie(kPauseAnimation);
     m_pauseAnimation = movie ? movie->GetHandle() : InstanceHandle();
     if (movie) {
@@ -342,8 +343,7 @@ void Game::Resume() {
     if (Instance_Movie* movie = m_pauseAnimation.GetMovie<Instance_Movie>()) movie->Delete(true);
     m_pauseAnimation = InstanceHandle();
     PauseRootMovies(false);
-    if (m_currentBoard && Link().GetState(m_currentBoard) == kBoardStatePaused)
-        Link().SetPuzzlePaused(m_currentBoard, true);
+    if (m_currentBoard && m_currentBoard->GetState() == kBoardStatePaused) m_currentBoard->SetPuzzlePaused(true);
     SetClocksPaused(false);
     PurgeUnusedResources();
 }
@@ -351,18 +351,17 @@ void Game::Resume() {
 // Boards and the book -------------------------------------------------------
 
 void Game::SetCurrentBoard(Board* board) {
-    if (m_currentBoard) Link().SetConsoleCommandsEnabled(m_currentBoard, false);
+    if (m_currentBoard) m_currentBoard->SetConsoleCommandsEnabled(false);
     m_currentBoard = board;
-    if (board) Link().SetConsoleCommandsEnabled(board, true);
+    if (board) board->SetConsoleCommandsEnabled(true);
 }
 
 void Game::CloseCurrentBoard(bool goingOn) {
     SetLoading(true, true);
     if (Board* board = m_currentBoard) {
-        GameUiLink& link = Link();
-        link.Close(board, goingOn);
-        link.DeletePanelsAndSubBoards(board);
-        if (Instance_Base* instance = link.GetInstance(board).GetMovie<Instance_Base>()) instance->Delete(true);
+        board->Close(goingOn);
+        board->DeletePanelsAndSubBoards();
+        board->Delete(true);
         SetCurrentBoard(nullptr);
     }
     if (!goingOn) {
@@ -392,7 +391,7 @@ void Game::OpenMainMenuDialog(bool fromScene) {
     ReportScreenOpened(kMainMenuDialog);
     link.SetOpenedFromScene(dialog, fromScene);
     link.CenterInArea(dialog, fromScene ? kSceneDialogLeft : 0.0f, 0.0f);
-    if (fromScene && m_currentBoard) link.Pause(m_currentBoard);
+    if (fromScene && m_currentBoard) m_currentBoard->Pause();
 }
 
 void Game::OpenObjectiveDialog(int32_t page) {
@@ -404,7 +403,7 @@ void Game::OpenObjectiveDialog(int32_t page) {
         // A page outside the dialog's frames shows the first one.
         movie->SetFrame(page >= 0 && page < movie->GetNumFrames() ? page : 0);
     }
-    if (m_currentBoard) link.Pause(m_currentBoard);
+    if (m_currentBoard) m_currentBoard->Pause();
 }
 
 void Game::RestartFromIntro() {

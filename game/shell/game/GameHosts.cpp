@@ -1,5 +1,7 @@
 #include "game/shell/game/GameHosts.h"
 
+#include "game/scenes/board/Board.h"
+#include "game/scenes/board/BoardHelpers.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/game/GameCursor.h"
 #include "game/shell/game/GameUiLink.h"
@@ -37,6 +39,14 @@ void GameHosts::SetNewGameMode(int mode) { m_game.SetNewGameMode(uint8_t(mode));
 void GameHosts::LoadResourceGroupOnce(const WString& package) { m_game.LoadResourceGroupOnce(package); }
 
 void GameHosts::SetCurrentBoard(Board* board) { m_game.SetCurrentBoard(board); }
+
+Board* GameHosts::CreateBoard(const SceneInfo& scene) { return CreateSceneBoard(GetGameUiLink().GetRoot(), scene); }
+
+void GameHosts::SetupBoard(Board* board, MapScreen* book, SceneInfo* scene, int mode) {
+    if (!board) return;
+    board->SetBook(book);
+    board->Setup(scene, mode);
+}
 
 int GameHosts::GetBookState(const MapScreen* book) const {
     return book ? GetGameUiLink().GetState(const_cast<MapScreen*>(book)) : -1;

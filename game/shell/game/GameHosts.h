@@ -1,7 +1,7 @@
 #pragma once
 // The game object's answers to what the locations and the saved records ask
-// of the running game; installed while the game exists. The book and board
-// operations go through the game's user-interface link.
+// of the running game; installed while the game exists. The book operations
+// go through the game's user-interface link; boards are made and set up here.
 #include "game/shell/locations/LocationHost.h"
 #include "game/shell/records/RecordsHost.h"
 
@@ -22,6 +22,8 @@ public:
     void SetNewGameMode(int mode) override;
     void LoadResourceGroupOnce(const TolvEngine::WString& package) override;
     void SetCurrentBoard(Board* board) override;
+    Board* CreateBoard(const SceneInfo& scene) override;
+    void SetupBoard(Board* board, MapScreen* book, SceneInfo* scene, int mode) override;
     int GetBookState(const MapScreen* book) const override;
     void SetBookState(MapScreen* book, int state) override;
 

@@ -1,11 +1,11 @@
 #pragma once
 // What the game object asks of the parts of the program that are not its
 // own: the user interface (scene root, virtual screen, definitions), the
-// screen manager and its widgets, image videos, package loading, the book of
-// locations and the scene boards. Every operation of the default link does
-// nothing and answers "none" (the user interface, packages and bars go to the
-// engine when there is one), so the game runs (waiting in its splash state)
-// until the program installs a link to the real classes.
+// screen manager and its widgets, image videos, package loading and the book
+// of locations. Every operation of the default link does nothing and answers
+// "none" (the user interface, packages and bars go to the engine when there is
+// one), so the game runs (waiting in its splash state) until the program
+// installs a link to the real classes. The game calls its boards directly.
 #include "engine/core/WString.h"
 #include "engine/scene/InstanceHandle.h"
 
@@ -17,7 +17,6 @@ class IImageSource;
 class Instance_Movie;
 } // namespace TolvEngine
 
-class Board;
 class MapScreen;
 
 class GameUiLink {
@@ -79,17 +78,6 @@ public:
     virtual void SetState(MapScreen* /*book*/, int32_t /*state*/) {}
     virtual void Update(MapScreen* /*book*/) {}
     virtual void EnsureProfileGameData(MapScreen* /*book*/) {}
-
-    // The scene boards.
-    virtual TolvEngine::InstanceHandle GetInstance(Board* /*board*/) { return {}; }
-    virtual void SetConsoleCommandsEnabled(Board* /*board*/, bool /*on*/) {}
-    virtual void CancelDrag(Board* /*board*/) {}
-    virtual void Close(Board* /*board*/, bool /*goingOn*/) {}
-    virtual void DeletePanelsAndSubBoards(Board* /*board*/) {}
-    virtual int32_t GetState(Board* /*board*/) { return -1; }
-    virtual void SetPuzzlePaused(Board* /*board*/, bool /*paused*/) {}
-    virtual void Pause(Board* /*board*/) {}
-    virtual void Update(Board* /*board*/) {}
 };
 
 // The installed link, or the default one.

@@ -1,6 +1,10 @@
 // The pause and loading animations of the game object and the game's music
 // manager as the sound service's callback handler.
+#include "tests/game/shell/game/GameTestBoard.h"
 #include "tests/game/shell/game/GameTestSupport.h"
+
+#include "game/shell/records/SceneInfo.h"
+#include "tests/game/scenes/board/PuzzleStandIn.h"
 
 #include "game/shell/game/MusicMgr.h"
 
@@ -71,17 +75,33 @@ TEST_F(GamePauseTest, PauseShowsItsAnimationAndStopsMoviesAndSounds) {
 
 TEST_F(GamePauseTest, PauseDropsTheDragAndResumeRepausesAPausedBoardsPuzzle) {
     Game& g = *game;
-    g.SetCurrentBoard(link.MakeBoard());
-    link.board.state = kBoardStatePaused;
-    link.Take();
+    SetScenePuzzleFactory(&boardtest::PuzzleStandIn::Create);
+    SceneInfo scene(u"hall_scene", u"board", 1);
+    LoggingBoard* board = MakeBoard(link);
+    ASSERT_NE(board, nullptr);
+    board->Setup(&scene, 0);
+    board->PrepareScene();
+    auto* puzzle = dynamic_cast<boardtest::PuzzleStandIn*>(scene.GetPuzzle());
+    ASSERT_NE(puzzle, nullptr);
+    g.SetCurrentBoard(board);
+    board->SetState(kBoardPlaying);
+    int carried = 0;
+    board->SetCarriedItem(reinterpret_cast<ItemView*>(&carried));
+    board->Pause();
+    ASSERT_EQ(board->GetState(), kBoardStatePaused);
+    puzzle->Take();
+
     g.Pause();
-    EXPECT_EQ(link.Take(), "cancel drag\n");
+    EXPECT_EQ(board->GetCarriedItem(), nullptr) << "the carried item went back";
     g.Resume();
-    EXPECT_EQ(link.Take(), "puzzle paused\n");
-    link.board.state = 2;
+    EXPECT_EQ(puzzle->Take(), "paused\n");
+
+    board->Resume();
+    puzzle->Take();
     g.Pause();
     g.Resume();
-    EXPECT_EQ(link.Take(), "cancel drag\n");
+    EXPECT_EQ(puzzle->Take(), "") << "a playing board's puzzle is left alone";
+    SetScenePuzzleFactory(nullptr);
 }
 
 TEST_F(GamePauseTest, WithoutItsDefinitionThePauseHasNoAnimation) {

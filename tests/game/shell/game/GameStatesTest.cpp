@@ -1,5 +1,6 @@
 // The game's road through its states: splash, intro, book with its
 // new-player page, the book, a board and back, and the restart from the intro.
+#include "tests/game/shell/game/GameTestBoard.h"
 #include "tests/game/shell/game/GameTestSupport.h"
 
 #include "game/shell/game/MusicMgr.h"
@@ -195,7 +196,10 @@ TEST_F(GameBoardTest, ASceneRunsItsBoardAndClosingItReturnsToTheIdleBook) {
     EXPECT_TRUE(host.IsLoadingShown());
     host.SetGameState(kGameStateBoard);
     host.LoadResourceGroupOnce(u"hall");
-    Board* board = link.MakeBoard();
+    LoggingBoard* board = MakeBoard(link);
+    ASSERT_NE(board, nullptr);
+    const InstanceHandle boardHandle = board->GetHandle();
+    board->SetBook(g.GetBook());
     host.SetCurrentBoard(board);
     g.SetLoading(false, true);
     EXPECT_EQ(g.GetState(), eGameBoard);
@@ -204,13 +208,13 @@ TEST_F(GameBoardTest, ASceneRunsItsBoardAndClosingItReturnsToTheIdleBook) {
     EXPECT_EQ(g.GetCursor()->GetCurrentKind(), kCursorScene);
     g.Update();
     g.Update();
-    EXPECT_EQ(link.boardUpdates, 2);
+    EXPECT_EQ(board->updates, 2);
     EXPECT_EQ(link.Take(), "package:hall/hall/1/0\nboard commands on\n");
 
     g.CloseCurrentBoard(false);
-    EXPECT_EQ(link.Take(), "board close/back\ndelete panels\nboard commands off\nbook state:2\n");
+    EXPECT_EQ(link.Take(), "board close/back\nbook state:5\nboard commands off\nbook state:2\n");
     EXPECT_EQ(g.GetCurrentBoard(), nullptr);
-    EXPECT_FALSE(link.board.instance.IsValid()) << "the board left the tree";
+    EXPECT_FALSE(boardHandle.IsValid()) << "the board left the tree";
     EXPECT_EQ(g.GetState(), eGameBook);
     EXPECT_EQ(link.book.state, 2) << "the idle book is shown";
     EXPECT_EQ(g.GetCursor()->GetCurrentKind(), kCursorBook);
@@ -221,24 +225,27 @@ TEST_F(GameBoardTest, ASceneRunsItsBoardAndClosingItReturnsToTheIdleBook) {
 TEST_F(GameBoardTest, ABoardHandingOverLeavesTheGameInTheBoardStateWithoutBoard) {
     Game& g = *game;
     g.SetState(eGameBoard);
-    g.SetCurrentBoard(link.MakeBoard());
+    LoggingBoard* board = MakeBoard(link);
+    g.SetCurrentBoard(board);
     g.CloseCurrentBoard(true);
     EXPECT_EQ(g.GetState(), eGameBoard);
     EXPECT_EQ(g.GetCurrentBoard(), nullptr);
-    EXPECT_EQ(link.Take(), "board commands on\nboard close/on\ndelete panels\nboard commands off\n");
+    EXPECT_EQ(link.Take(), "board commands on\nboard close/on\nboard commands off\n");
     g.Update();
-    EXPECT_EQ(link.boardUpdates, 0);
+    EXPECT_EQ(board->updates, 0) << "deleted at the root's next update, and not driven meanwhile";
 }
 
 TEST_F(GameBoardTest, RestartFromTheIntroDropsBoardBookAndDialogs) {
     Game& g = *game;
     g.SetState(eGameBoard);
-    g.SetCurrentBoard(link.MakeBoard());
+    LoggingBoard* board = MakeBoard(link);
+    board->SetBook(g.GetBook());
+    g.SetCurrentBoard(board);
     link.Dialogs()->CreateEmptyInstance(u"MainMenuDialog");
     link.Take();
     g.RestartFromIntro();
     EXPECT_EQ(link.Take(),
-              "ensure records\nboard close/back\ndelete panels\nboard commands off\nbook state:2\n"
+              "ensure records\nboard close/back\nbook state:5\nboard commands off\nbook state:2\n"
               "book commands off\nclose:MainMenuDialog/cancel\nclose modal screens\nvideo:SplashScreen/..\\intro.ogv/\n");
     EXPECT_EQ(g.GetBook(), nullptr);
     EXPECT_FALSE(link.book.instance.IsValid());
@@ -260,11 +267,15 @@ TEST_F(GameBoardTest, DialogsOpenCentredAndPauseTheBoard) {
     g.OpenMainMenuDialog(false);
     EXPECT_EQ(link.Take(), "screen:MainMenuDialog/MainMenuDialog/open/modal\nfrom scene:MainMenuDialog/0\n"
                            "centre:MainMenuDialog/0,0\n");
-    g.SetCurrentBoard(link.MakeBoard());
+    LoggingBoard* board = MakeBoard(link);
+    g.SetCurrentBoard(board);
+    board->SetState(kBoardPlaying);
     link.Take();
     g.OpenMainMenuDialog(true);
     EXPECT_EQ(link.Take(), "screen:MainMenuDialog/MainMenuDialog/open/modal\nfrom scene:MainMenuDialog/1\n"
-                           "centre:MainMenuDialog/200,0\nboard pause\n");
+                           "centre:MainMenuDialog/200,0\n");
+    EXPECT_EQ(board->GetState(), kBoardPaused);
+    board->Resume();
 
     // Pages beyond the dialog's frames show the first.
     const struct {
@@ -274,7 +285,9 @@ TEST_F(GameBoardTest, DialogsOpenCentredAndPauseTheBoard) {
         g.OpenObjectiveDialog(c.page);
         EXPECT_EQ(Child(u"_dialogs.Game_ObjectiveDialog")->GetCurrentFrame(), c.frame) << c.page;
         EXPECT_EQ(link.Take(), "screen:Game_ObjectiveDialog/Game_ObjectiveDialog/open/modal\n"
-                               "centre:Game_ObjectiveDialog/200,0\nboard pause\n");
+                               "centre:Game_ObjectiveDialog/200,0\n");
+        EXPECT_EQ(board->GetState(), kBoardPaused) << c.page;
+        board->Resume();
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A game object over a headless sound service, a scene root with the game's
 // movies as small definitions, the clocks, a profile store in a temporary
-// data home, and a user-interface link that plays the screen manager, the
-// book and one board, logging what the game asks of them.
+// data home, and a user-interface link that plays the screen manager and the
+// book, logging what the game asks of them.
 #include "engine/core/classes/RInstanceClass.h"
 #include "engine/core/lua/LuaMgr2.h"
 #include "engine/core/profiles/IProfileMgr.h"
@@ -48,8 +48,7 @@ public:
     bool open = false, looped = true;
 };
 
-// Stands for the book and the board the link hands out; the game only
-// passes their pointers back.
+// Stands for the book the link hands out; the game only passes its pointer back.
 struct Stub {
     InstanceHandle instance;
     int32_t state = -1;
@@ -134,44 +133,6 @@ public:
         Log("ensure records");
     }
 
-    Board* MakeBoard() {
-        board.instance = root->CreateEmptyInstance(u"board");
-        board.state = 2;
-        return reinterpret_cast<Board*>(&board);
-    }
-    InstanceHandle GetInstance(Board* b) override { return BoardOf(b)->instance; }
-    void SetConsoleCommandsEnabled(Board* b, bool on) override {
-        BoardOf(b);
-        Log(on ? "board commands on" : "board commands off");
-    }
-    void CancelDrag(Board* b) override {
-        BoardOf(b);
-        Log("cancel drag");
-    }
-    void Close(Board* b, bool goingOn) override {
-        BoardOf(b);
-        Log(goingOn ? "board close/on" : "board close/back");
-        // A board closed back to the book leaves it idle.
-        if (!goingOn) book.state = 5;
-    }
-    void DeletePanelsAndSubBoards(Board* b) override {
-        BoardOf(b);
-        Log("delete panels");
-    }
-    int32_t GetState(Board* b) override { return BoardOf(b)->state; }
-    void SetPuzzlePaused(Board* b, bool paused) override {
-        BoardOf(b);
-        Log(paused ? "puzzle paused" : "puzzle running");
-    }
-    void Pause(Board* b) override {
-        BoardOf(b);
-        Log("board pause");
-    }
-    void Update(Board* b) override {
-        BoardOf(b);
-        ++boardUpdates;
-    }
-
     // The log since the last call, one entry a line.
     std::string Take() {
         std::string all;
@@ -190,20 +151,15 @@ public:
         EXPECT_EQ(reinterpret_cast<Stub*>(b), &book);
         return &book;
     }
-    Stub* BoardOf(Board* b) {
-        EXPECT_EQ(reinterpret_cast<Stub*>(b), &board);
-        return &board;
-    }
-
     Instance_Movie* root = nullptr;
     DefinitionLibrary* library = nullptr;
     bool dialogsLoaded = false;
     bool bookIsMapScreen = true;
     bool videoAvailable = true;
     FakeVideo video;
-    Stub book, board;
+    Stub book;
     InstanceHandle focused;
-    int bookUpdates = 0, boardUpdates = 0;
+    int bookUpdates = 0;
     std::vector<std::string> log;
 };
 
@@ -215,6 +171,7 @@ inline const char* kGameLibrary = R"(<lib>
     <Definition type="movie" name="IntroFade" length="3" fps="60"/>
     <Definition type="movie" name="objective" length="3" fps="60"/>
     <Definition type="movie" name="pages" length="8" fps="60"/>
+    <Definition type="movie" name="board" length="1" fps="60"/>
     <Definition type="movie" name="cursor_anim" length="4" fps="60"/>
     <Definition type="movie" name="gameCursor" length="5" fps="60">
         <Instance type="library" instancename="anim" definition="cursor_anim" depth="1" create="0" death="5"
@@ -235,7 +192,7 @@ class GameTest : public audiotest::AudioTest {
 protected:
     void SetUp() override {
         audiotest::AudioTest::SetUp();
-        SetConfig(kGameSounds);
+        SetConfig(sounds);
         m_files[u"config.xml"] = audiotest::Bytes(R"(<Config><MAX_FONT_REDUCE>2</MAX_FONT_REDUCE></Config>)");
         ASSERT_TRUE(m_audio->LoadConfig());
         lua = std::make_unique<LuaMgr2>();
@@ -294,6 +251,8 @@ protected:
     }
     Instance_Movie* Child(const char16_t* path) { return root->GetChildByName(path).GetMovie<Instance_Movie>(); }
 
+    // The sound list; fixtures may name more sounds before SetUp.
+    const char* sounds = kGameSounds;
     std::unique_ptr<LuaMgr2> lua;
     DefinitionLibrary library;
     std::unique_ptr<InstanceRegistry> registry;

@@ -1,0 +1,184 @@
+#include "game/scenes/items/Item.h"
+
+#include "engine/render/audio/Audio.h"
+#include "engine/scene/instances/Instance_Movie.h"
+#include "game/scenes/board/Board.h"
+#include "game/scenes/board/BoardHelpers.h"
+#include "game/shell/records/SceneInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace TolvEngine;
+
+namespace {
+
+constexpr const char16_t* kSparkleEffect = u"found2";
+constexpr const char16_t* kBobolieScene = u"boboli_garden_crisis";
+// The swell grows this much per update at 60 updates a second.
+constexpr float kPulseRate = 0.017000001f;
+constexpr float kFadeStartScale = 1.2f;
+
+void PlaySound(const char16_t* name) {
+    if (Audio* audio = Audio::GetInstance()) audio->PlaySound(name, false);
+}
+
+} // namespace
+
+Item::~Item() {
+    if (auto* movie = m_movie.GetMovie<Instance_Movie>(); movie && movie->GetEventHandler() == this)
+        movie->SetEventHandler(nullptr);
+}
+
+void Item::SetName(const WString& name) {
+    m_name = name;
+    m_special = name.find(u"Bluebird") != WString::npos || name.find(u"_Coupon") != WString::npos;
+}
+
+void Item::BindMovie(const InstanceHandle& movie, bool capture) {
+    m_movie = movie;
+    if (!m_inPopup) {
+        if (auto* own = movie.GetMovie<Instance_Movie>()) {
+            own->SetEventHandler(this);
+            if (capture) m_mask.Capture(movie);
+            m_depth = 0;
+            if (Instance_Movie* parent = own->GetParent(); parent && parent == m_board) {
+                const auto& list = parent->DrawList();
+                const auto at = std::find(list.begin(), list.end(), own);
+                if (at != list.end()) m_depth = int32_t(at - list.begin());
+            }
+        }
+        m_mask.BuildOutline(0, 0);
+        m_outlinePoints = m_mask.GetOutline();
+    }
+    SetState(kItemInScene);
+}
+
+void Item::Activate() {
+    m_findable = true;
+    TellTwinZone();
+    if (!HasAnimableTwinZone()) SetVisible(true);
+    SetState(kItemInScene);
+}
+
+void Item::Deactivate() {
+    m_special = false;
+    m_findable = false;
+    TellTwinZone();
+    if (!HasAnimableTwinZone()) SetVisible(false);
+    SetState(kItemOutOfPlay);
+}
+
+void Item::HideShadows() {
+    auto* movie = m_movie.GetMovie<Instance_Movie>();
+    if (!movie) return;
+    for (Instance_Base* child : movie->Children())
+        if (child->GetType() == kInstanceImage && IsShadowImageName(ToLowerCopy(child->GetDefinitionName())))
+            child->SetVisible(false);
+}
+
+bool Item::OnFound() {
+    m_findable = false;
+    TellTwinZone();
+    HideShadows();
+    SetState(kItemSwelling);
+    if (IsBluebird()) {
+        if (m_board) m_board->OnBluebirdFound(m_id);
+        return true;
+    }
+    const bool bobolie = m_board && m_board->GetScene() && m_board->GetScene()->m_Name == kBobolieScene;
+    if (bobolie) {
+        if (auto* movie = m_movie.GetMovie<Instance_Base>()) movie->PlayNuggetSound(u"bird_on_click");
+    } else if (m_id == u"Knock wood") {
+        PlaySound(u"step_deck3");
+    } else {
+        PlaySound(u"ui_24_regular_SF_item_on_click_2");
+    }
+    return true;
+}
+
+bool Item::ClickTwinZone() { return false; }
+
+void Item::SetVisible(bool visible) {
+    if (auto* movie = m_movie.GetMovie<Instance_Base>()) movie->SetVisible(visible);
+}
+
+bool Item::HitTest(float x, float y) {
+    if (m_mask.GetWidth() < kMinMaskSize || m_mask.GetHeight() < kMinMaskSize) return true;
+    auto* movie = m_movie.GetMovie<Instance_Base>();
+    if (!movie) return false;
+    Point2 local;
+    if (!movie->GlobalToLocalPoint(Point2{x - float(m_mask.GetX()), y - float(m_mask.GetY())}, local)) return false;
+    return m_mask.IsOpaqueNear(int32_t(local.x + 0.5f), int32_t(local.y + 0.5f));
+}
+
+// Found animation ------------------------------------------------------------
+
+void Item::SpawnFoundSparkles() {
+    // Sparkles of an earlier find run out by themselves.
+    m_sparkles.clear();
+    auto* movie = m_movie.GetMovie<Instance_Movie>();
+    if (!movie) return;
+    Instance_Movie* parent = movie->GetParent();
+    if (parent) {
+        for (size_t i = 0; i < m_outlinePoints.size(); i += 3) {
+            const OutlinePoint& point = m_outlinePoints[i];
+            Point2 global, inParent;
+            movie->LocalToGlobalPoint(Point2{point.x + float(m_mask.GetX()), point.y + float(m_mask.GetY())}, global);
+            if (!parent->GlobalToLocalPoint(global, inParent)) continue;
+            const InstanceHandle sparkle = parent->CreateParticleEffect(kSparkleEffect, WString(), inParent.x, inParent.y);
+            if (sparkle.IsValid()) m_sparkles.push_back(sparkle);
+        }
+    }
+    movie->MoveToFront();
+    const float rotation = movie->GetAngle();
+    movie->SetAngle(0);
+    m_width = movie->GetWidth(false);
+    m_height = movie->GetHeight(false);
+    movie->SetAngle(rotation);
+    m_posX = movie->GetLocalX();
+    m_posY = movie->GetLocalY();
+}
+
+void Item::KeepCentre(float sx, float sy) {
+    auto* movie = m_movie.GetMovie<Instance_Base>();
+    if (!movie) return;
+    const float r = movie->GetAngle();
+    const float a = (sx - 1.0f) * m_width * 0.5f, b = (sy - 1.0f) * m_height * 0.5f;
+    movie->SetPosition(m_posX - (a * std::cos(r) - b * std::sin(r)), m_posY - (a * std::sin(r) + b * std::cos(r)));
+}
+
+void Item::OnEnterState(int32_t state) {
+    if (state == kItemSwelling) SpawnFoundSparkles();
+}
+
+void Item::OnExitState(int32_t state) {
+    if (state != kItemShrinking) return;
+    m_sparkles.clear();
+    if (m_board) m_board->CheckWinCondition();
+}
+
+void Item::OnUpdateState(int32_t state) {
+    if (state != kItemSwelling && state != kItemShrinking) return;
+    auto* movie = m_movie.GetMovie<Instance_Base>();
+    if (!movie) {
+        SetState(kItemOutOfPlay);
+        return;
+    }
+    const float step = BoardFrameSeconds() * kPulseRate * 60.0f;
+    if (state == kItemSwelling) {
+        const float sx = movie->ScaleX() + step, sy = movie->ScaleY() + step;
+        movie->SetScaleXY(sx, sy);
+        KeepCentre(sx, sy);
+        if (sx > kSwellScale) SetState(kItemShrinking);
+        return;
+    }
+    const float sx = movie->ScaleX() - step, sy = movie->ScaleY() - step;
+    movie->SetScaleXY(sx, sy);
+    if (sx > 1.0f) KeepCentre(sx, sy);
+    if (sx <= kFadeStartScale) movie->SetOpacity(1.0f - (kFadeStartScale - sx) / (kFadeStartScale - 1.0f));
+    if (sx <= 1.0f) {
+        movie->SetVisible(false);
+        SetState(kItemOutOfPlay);
+    }
+}
