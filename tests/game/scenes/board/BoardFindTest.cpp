@@ -169,6 +169,28 @@ TEST_F(PuzzleFindTest, APopupInFrontHidesTheItemsBehindIt) {
     EXPECT_FALSE(cup->m_findable);
 }
 
+TEST_F(PuzzleFindTest, AReleaseNearThePickUpKeepsTheItemOnTheCursor) {
+    PuzzleStandIn* puzzle = Puzzle();
+    ASSERT_NE(puzzle, nullptr);
+    int view = 0;
+    puzzle->takesPress = true;
+    puzzle->onPress = [&] { board->SetCarriedItem(reinterpret_cast<ItemView*>(&view)); };
+    Click(*board, 400, 300);
+    ASSERT_NE(board->GetCarriedItem(), nullptr);
+    puzzle->onPress = nullptr;
+    puzzle->Take();
+    const struct {
+        float x, y;
+        bool kept;
+    } releases[] = {{413, 287, true}, {414, 300, false}};
+    for (const auto& r : releases) {
+        SetMouse(r.x, r.y);
+        board->OnMouseUp(board->GetHandle(), 0);
+        EXPECT_EQ(board->GetCarriedItem() != nullptr, r.kept) << r.x;
+    }
+    EXPECT_EQ(puzzle->Take(), "release\n") << "the first release was not a drop";
+}
+
 TEST_F(BoardFindTest, ARightClickPutsTheCarriedItemBack) {
     int view = 0;
     board->OnMouseDown(board->GetHandle(), 1);
