@@ -135,8 +135,7 @@ void Board::Setup(SceneInfo* scene, int32_t mode) {
             gamePanel->SetBoard(this);
         }
     }
-    // The scene's ambient sounds join with the item list reader; a zoom
-    // sub-board (mode 3) never loads them and an escape board stops them.
+    // A zoom sub-board has no ambient sounds; an escape board keeps its own stopped.
     if (mode == kBoardEscape)
         for (auto& [name, sounds] : m_ambientSounds) sounds->Stop();
     SetPanelShown(false);

@@ -87,7 +87,7 @@ public:
     void OnMouseUp(TolvEngine::InstanceHandle instance, int32_t button) override;
     void OnMouseUpOutside(TolvEngine::InstanceHandle instance, int32_t button) override { OnMouseUp(instance, button); }
     void OnUpdate(TolvEngine::InstanceHandle instance) override { OnInstanceUpdate(instance); }
-    // IConsoleHandler: the board's commands come with the console part of the board.
+    // IConsoleHandler: the board has no commands of its own yet.
     void OnConsoleCommand(const std::vector<TolvEngine::WString>&, const TolvEngine::InstanceHandle&) override {}
 
     // Life cycle.
@@ -104,12 +104,17 @@ public:
     void FinishTransition();
     // The game panel (and, later, the sub-boards) leave the scene tree.
     void DeletePanelsAndSubBoards();
+    // Without zoom or escape sub-boards there is nothing else to win.
     bool AreSubBoardsCompleted() const { return true; }
+    // Rewards and penalties: hooks of the find road, quiet until rewards exist.
     void OnBluebirdFound(const TolvEngine::WString&) {}
+    void OnWrongClick(float, float) {}
+    void OnPlayerAction() {}
 
     // Finding.
     void ActivateItems();
-    // The items come from the scene's item list.
+    // The items come from the scene's item list; until it is read, whoever
+    // makes the board fills GetItems().
     void LoadItems() {}
     bool CollectFromFindList(Item* item, bool mark, bool reward);
     bool ProcessClickedItems(const std::vector<TolvEngine::InstanceHandle>& popups);
@@ -118,8 +123,6 @@ public:
     bool CancelDrag();
     void SetCarriedItem(ItemView* view);
     void OnInstanceUpdate(TolvEngine::InstanceHandle instance);
-    void OnWrongClick(float, float) {}
-    void OnPlayerAction() {}
 
     SceneInfo* GetScene() const { return m_scene; }
     int32_t GetMode() const { return m_mode; }

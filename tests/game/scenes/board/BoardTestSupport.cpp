@@ -25,14 +25,14 @@ const char* kBoardSounds = R"(<Audio>
     <Sound name="album_music" source="Audio\long2.wav" class="Music"/>
     <Sound name="loop" source="Audio\short.wav" class="Effects"/>
     <Sound name="short" source="Audio\short.wav" class="Effects"/>
-    <Sound name="ui_27_level_finished" source="Audio\long.wav" class="Effects"/>
-    <Sound name="ui_29_adventure_puzzle_finished" source="Audio\long.wav" class="Effects"/>
-    <Sound name="ui_31_minigame_finished" source="Audio\long.wav" class="Effects"/>
-    <Sound name="ui_28_level_failed" source="Audio\long.wav" class="Effects"/>
-    <Sound name="mg_13_minigame_lost" source="Audio\long.wav" class="Effects"/>
-    <Sound name="ui_24_regular_SF_item_on_click_2" source="Audio\long.wav" class="Effects"/>
-    <Sound name="step_deck3" source="Audio\long.wav" class="Effects"/>
-    <Sound name="ui_52_hint_heart" source="Audio\long.wav" class="Effects"/>
+    <Sound name="ui_27_level_finished" source="Audio\ui_27_level_finished.wav" class="Effects"/>
+    <Sound name="ui_29_adventure_puzzle_finished" source="Audio\ui_29_adventure_puzzle_finished.wav" class="Effects"/>
+    <Sound name="ui_31_minigame_finished" source="Audio\ui_31_minigame_finished.wav" class="Effects"/>
+    <Sound name="ui_28_level_failed" source="Audio\ui_28_level_failed.wav" class="Effects"/>
+    <Sound name="mg_13_minigame_lost" source="Audio\mg_13_minigame_lost.wav" class="Effects"/>
+    <Sound name="ui_24_regular_SF_item_on_click_2" source="Audio\ui_24_regular_SF_item_on_click_2.wav" class="Effects"/>
+    <Sound name="step_deck3" source="Audio\step_deck3.wav" class="Effects"/>
+    <Sound name="ui_52_hint_heart" source="Audio\ui_52_hint_heart.wav" class="Effects"/>
 </Audio>)";
 
 const char* kBoardLibrary = R"(<lib>
@@ -56,7 +56,17 @@ std::vector<uint32_t> Pixels(int32_t w, int32_t h, int32_t x0, int32_t y0, int32
     return p;
 }
 
-BoardTest::BoardTest() { sounds = kBoardSounds; }
+// Each board sound has a file of its own: a playing sound is told by its file.
+const char16_t* const kBoardSoundNames[] = {u"ui_27_level_finished", u"ui_29_adventure_puzzle_finished",
+                                            u"ui_31_minigame_finished", u"ui_28_level_failed",
+                                            u"mg_13_minigame_lost", u"ui_24_regular_SF_item_on_click_2",
+                                            u"step_deck3", u"ui_52_hint_heart"};
+
+BoardTest::BoardTest() {
+    sounds = kBoardSounds;
+    static const std::vector<uint8_t> wav = audiotest::SineWav(10.0);
+    for (const char16_t* name : kBoardSoundNames) m_files[u"Audio\\" + WString(name) + u".wav"] = wav;
+}
 
 void BoardTest::SetUp() {
     GameTest::SetUp();

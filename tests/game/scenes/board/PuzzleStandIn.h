@@ -4,6 +4,7 @@
 #include "game/scenes/board/IBoardPuzzle.h"
 #include "game/shell/records/ScenePuzzle.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,11 @@ public:
     void CollectMouseEatingRects(std::vector<TolvEngine::InstanceHandle>& out) override {
         out.insert(out.end(), popups.begin(), popups.end());
     }
-    bool HandleMouseDown() override { return Note("press"), takesPress; }
+    bool HandleMouseDown() override {
+        Note("press");
+        if (onPress) onPress();
+        return takesPress;
+    }
     bool HandleMouseUp(const std::vector<TolvEngine::InstanceHandle>&) override { return Note("release"), usesRelease; }
     void SetPaused(bool paused) override { Note(paused ? "paused" : "running"); }
     void StopLoopedSounds() override { Note("stop loops"); }
@@ -47,6 +52,8 @@ public:
     std::vector<TolvEngine::InstanceHandle> popups;
     TolvEngine::WString escItem;
     std::vector<TolvEngine::WString> type8;
+    // Runs inside a press the puzzle is given (a zone picking an item up).
+    std::function<void()> onPress;
 
 private:
     void Note(const char* what) { log += std::string(what) + "\n"; }
