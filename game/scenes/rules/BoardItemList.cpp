@@ -70,12 +70,13 @@ void ActivateBonus(std::vector<std::unique_ptr<Item>>& items, bool (*kind)(const
 bool Board::LoadItems() {
     if (!m_scene) return false;
     const WString file = u"Levels\\" + m_scene->m_Package + u".xml";
+    // Scenes without findable items have no list: that is no error.
+    FileManager* files = FileManager::GetInstance();
+    if (!files || !files->FileExists(file)) return false;
     XmlDocumentCache* cache = XmlDocumentCache::GetInstance();
     const XmlNode* document = cache ? cache->Get(file) : nullptr;
     if (!document) {
-        FileManager* files = FileManager::GetInstance();
-        if (files && files->FileExists(file))
-            Log(kLogFs, "Board: the item list %s cannot be read; the scene has no items", WideToUtf8(file).c_str());
+        Log(kLogFs, "Board: the item list %s cannot be read; the scene has no items", WideToUtf8(file).c_str());
         return false;
     }
     for (const XmlNode* element : document->GetChildren()) {
