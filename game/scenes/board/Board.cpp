@@ -85,7 +85,7 @@ void ShowAndEnable(Instance_Base* instance, bool on) {
 Board::Board() = default;
 
 Board::~Board() {
-    DetachTimeRewards();
+    ReleaseRules();
     m_items.clear();
     for (auto& [name, sounds] : m_ambientSounds)
         if (sounds) sounds->Stop();

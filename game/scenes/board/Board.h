@@ -213,6 +213,8 @@ protected:
     void CreditPendingRewards();
     void UpdateIdleNudges(float seconds);
     void DetachTimeRewards();
+    // Before deletion: nothing outside may still call back into the board.
+    void ReleaseRules();
 
     SceneInfo* m_scene = nullptr;
     std::vector<std::unique_ptr<Item>> m_items;

@@ -22,6 +22,8 @@ using namespace TolvEngine;
 namespace {
 
 Console* g_console = nullptr;
+// The board whose commands are registered: a deleted board must not stay the handler.
+const Board* g_commandsOwner = nullptr;
 
 constexpr float kDefaultAddedSeconds = 60.0f;
 constexpr int32_t kConsoleHints = 3;
@@ -52,6 +54,10 @@ Console* BoardConsole() {
 void SetBoardConsole(Console* console) { g_console = console; }
 
 void Board::SetConsoleCommandsEnabled(bool enabled) {
+    if (enabled)
+        g_commandsOwner = this;
+    else if (g_commandsOwner == this)
+        g_commandsOwner = nullptr;
     Console* console = BoardConsole();
     if (!console) return;
     for (const Command& command : kCommands) {
@@ -60,6 +66,11 @@ void Board::SetConsoleCommandsEnabled(bool enabled) {
         else
             console->UnregisterFunction(command.name);
     }
+}
+
+void Board::ReleaseRules() {
+    DetachTimeRewards();
+    if (g_commandsOwner == this) SetConsoleCommandsEnabled(false);
 }
 
 void Board::OnConsoleCommand(const std::vector<WString>& tokens, const InstanceHandle&) {

@@ -390,3 +390,18 @@ TEST_F(BalloonTest, AnOpenLetterHoldsBalloonsBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConsoleTest, ADeletedBoardLeavesNoCommandsBehind) {
+    game->SetCurrentBoard(nullptr);
+    board->SetConsoleCommandsEnabled(true);
+    board->Delete(true);
+    board = nullptr;
+    root->Update(0);
+    level->m_TimeLeft = 5.0f;
+    console->Execute(u"board.addtime 15");
+    EXPECT_FLOAT_EQ(level->m_TimeLeft, 5.0f);
+}
+
+} // namespace
