@@ -475,7 +475,7 @@ void Board::OpenNextScene() {
     if (game) game->CloseCurrentBoard(true);
     if (!next) return;
     if (game) game->LoadResourceGroupOnce(next->m_Package);
-    Board* board = CreateSceneBoard(UiRoot(), *next);
+    Board* board = CreateSceneBoard(UiRoot(), *next, true);
     if (!board) {
         Log(kLogUi, "Board: no board could be made for the next scene %s", WideToUtf8(next->m_Name).c_str());
         GetLocationHost().SetBookState(book, kBookStateIdle);

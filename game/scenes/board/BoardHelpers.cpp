@@ -41,12 +41,12 @@ SceneInfo* FindSceneInfo(const WString& name, const Locations* locations, Locati
     return nullptr;
 }
 
-Board* CreateSceneBoard(Instance_Movie* parent, const SceneInfo& scene) {
+Board* CreateSceneBoard(Instance_Movie* parent, const SceneInfo& scene, bool fromBoard) {
     if (!parent) return nullptr;
-    const InstanceHandle handle =
-        scene.m_BoardClass.empty()
-            ? parent->CreateInstance(scene.m_Package, scene.m_Package)
-            : CreateInstanceOfClass(parent, scene.m_Package, scene.m_Package + u"_" + scene.m_Name, scene.m_BoardClass);
+    const WString name = fromBoard ? scene.m_Package + u"_" + scene.m_Name : scene.m_Package;
+    const InstanceHandle handle = scene.m_BoardClass.empty()
+                                      ? parent->CreateInstance(scene.m_Package, scene.m_Package)
+                                      : CreateInstanceOfClass(parent, scene.m_Package, name, scene.m_BoardClass);
     return CastToBoard(handle.GetMovie<Instance_Base>());
 }
 

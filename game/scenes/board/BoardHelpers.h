@@ -15,7 +15,8 @@ class SceneInfo;
 
 // A child of parent made from the definition, of the named run-time class
 // when that is an instance class (else the definition's own class).
-TolvEngine::InstanceHandle CreateInstanceOfClass(TolvEngine::Instance_Movie* parent, const TolvEngine::WString& definition,
+TolvEngine::InstanceHandle CreateInstanceOfClass(TolvEngine::Instance_Movie* parent,
+                                                 const TolvEngine::WString& definition,
                                                  const TolvEngine::WString& instanceName,
                                                  const TolvEngine::WString& className);
 // The movie when it is a board, else null.
@@ -25,9 +26,10 @@ TolvEngine::InstanceHandle FindChildHandleByName(TolvEngine::Instance_Movie* mov
 TolvEngine::WString LowerCaseCopy(const TolvEngine::WString& text);
 // The first location's scene of that name; its location goes to *location.
 SceneInfo* FindSceneInfo(const TolvEngine::WString& name, const Locations* locations, Location** location = nullptr);
-// A scene's board in parent: from its package's definition, or of its board
-// class (instance name package + "_" + scene name). Null when none is made.
-Board* CreateSceneBoard(TolvEngine::Instance_Movie* parent, const SceneInfo& scene);
+// A scene's board in parent, named after its package: from the package's
+// definition, or of the scene's board class. A board of a class reached from
+// another board is named package + "_" + scene name. Null when none is made.
+Board* CreateSceneBoard(TolvEngine::Instance_Movie* parent, const SceneInfo& scene, bool fromBoard);
 
 // The elapsed time of the current update, in seconds.
 float BoardFrameSeconds();

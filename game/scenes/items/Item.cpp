@@ -126,7 +126,8 @@ void Item::SpawnFoundSparkles() {
             Point2 global, inParent;
             movie->LocalToGlobalPoint(Point2{point.x + float(m_mask.GetX()), point.y + float(m_mask.GetY())}, global);
             if (!parent->GlobalToLocalPoint(global, inParent)) continue;
-            const InstanceHandle sparkle = parent->CreateParticleEffect(kSparkleEffect, WString(), inParent.x, inParent.y);
+            const InstanceHandle sparkle =
+                parent->CreateParticleEffect(kSparkleEffect, WString(), inParent.x, inParent.y);
             if (sparkle.IsValid()) m_sparkles.push_back(sparkle);
         }
     }

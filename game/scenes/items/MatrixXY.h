@@ -48,7 +48,9 @@ public:
     const std::vector<OutlinePoint>& GetOutline() const { return m_outline; }
 
 private:
-    uint8_t Alpha(int32_t x, int32_t y) const { return uint8_t(m_pixels[size_t(y) * size_t(m_width) + size_t(x)] >> 24); }
+    uint8_t Alpha(int32_t x, int32_t y) const {
+        return uint8_t(m_pixels[size_t(y) * size_t(m_width) + size_t(x)] >> 24);
+    }
     bool IsOutlinePoint(int32_t x, int32_t y) const;
 
     std::vector<uint32_t> m_pixels;

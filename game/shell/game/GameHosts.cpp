@@ -40,7 +40,9 @@ void GameHosts::LoadResourceGroupOnce(const WString& package) { m_game.LoadResou
 
 void GameHosts::SetCurrentBoard(Board* board) { m_game.SetCurrentBoard(board); }
 
-Board* GameHosts::CreateBoard(const SceneInfo& scene) { return CreateSceneBoard(GetGameUiLink().GetRoot(), scene); }
+Board* GameHosts::CreateBoard(const SceneInfo& scene) {
+    return CreateSceneBoard(GetGameUiLink().GetRoot(), scene, false);
+}
 
 void GameHosts::SetupBoard(Board* board, MapScreen* book, SceneInfo* scene, int mode) {
     if (!board) return;

@@ -23,8 +23,8 @@ TEST_F(BoardTest, TheBoardIsARunTimeClassMadeByName) {
     EXPECT_EQ(board->GetEventHandler(), board);
     EXPECT_EQ(CastToBoard(root->CreateInstance(u"roof", u"plain").GetMovie<Instance_Base>()), nullptr);
     // An unknown class name gives the definition's own class ("hall" makes boards).
-    EXPECT_NE(CastToBoard(CreateInstanceOfClass(root.get(), u"hall", u"other", u"NoSuchClass").GetMovie<Instance_Base>()),
-              nullptr);
+    const InstanceHandle other = CreateInstanceOfClass(root.get(), u"hall", u"other", u"NoSuchClass");
+    EXPECT_NE(CastToBoard(other.GetMovie<Instance_Base>()), nullptr);
 }
 
 TEST_F(BoardTest, FromPrepareToPlaying) {
@@ -122,6 +122,7 @@ TEST_F(BoardTest, PauseAndResume) {
     for (int32_t early : {kBoardPrepare, kBoardStart}) {
         Board* fresh = StartBoard(roof);
         ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->GetName(), u"roof") << "a board from the book is named after its package";
         if (early == kBoardStart) fresh->SetState(kBoardStart);
         fresh->Pause();
         EXPECT_EQ(fresh->GetState(), kBoardPaused);
