@@ -198,13 +198,11 @@ TEST_F(RewardTest, FindsInARowEarnSeconds) {
     ASSERT_NE(board->GetRewardManager(), nullptr);
     level->m_TimeLeft = 100.0f;
     const float earned[] = {0, 0, 20, 30, 50, 0};
-    float expected = 100.0f;
     for (float seconds : earned) {
+        const float before = level->m_TimeLeft;
         Rewards().OnItemFound();
-        expected += seconds;
-        EXPECT_FLOAT_EQ(level->m_TimeLeft, expected) << Rewards().GetCount() << " in a row";
         Step();
-        expected = level->m_TimeLeft;
+        EXPECT_NEAR(level->m_TimeLeft - before + 1.0f / 60.0f, seconds, 1e-3) << Rewards().GetCount() << " in a row";
     }
     EXPECT_EQ(Rewards().GetCount(), 6) << "the chain is alive";
     EXPECT_TRUE(Playing(u"ui_53_items_in_row"));
@@ -226,6 +224,23 @@ TEST_F(RewardTest, TheChainEndsAfterItsWindowOrAWrongClick) {
     const float before = level->m_TimeLeft;
     Rewards().OnItemFound();
     EXPECT_FLOAT_EQ(level->m_TimeLeft, before) << "a new chain starts at one";
+}
+
+TEST_F(RewardTest, FlyingSecondsLandWithTheirEffectOrWhenTheBoardCloses) {
+    level->m_TimeLeft = 100.0f;
+    for (int i = 0; i < 3; ++i) Rewards().OnItemFound();
+    ASSERT_EQ(board->GetPendingTimeRewards(), 1u) << "the seconds fly";
+    EXPECT_FLOAT_EQ(level->m_TimeLeft, 100.0f);
+    Step(2);
+    EXPECT_EQ(board->GetPendingTimeRewards(), 0u);
+    EXPECT_NEAR(level->m_TimeLeft - 100.0f, 20.0f - 2.0f / 60.0f, 1e-3) << "landed";
+
+    level->m_TimeLeft = 100.0f;
+    Rewards().OnItemFound();
+    ASSERT_EQ(board->GetPendingTimeRewards(), 1u);
+    board->Close(false);
+    EXPECT_EQ(board->GetPendingTimeRewards(), 0u);
+    EXPECT_FLOAT_EQ(level->m_TimeLeft, 130.0f) << "credited at once";
 }
 
 TEST_F(RewardTest, ThePausedBoardStopsTheWindow) {

@@ -50,6 +50,9 @@ RulesTest::RulesTest() {
     sounds = list.c_str();
     static const std::vector<uint8_t> wav = audiotest::SineWav(10.0);
     for (const char16_t* name : kRulesSoundNames) m_files[u"Audio\\" + WString(name) + u".wav"] = wav;
+    for (const char16_t* effect : {u"zpk6_add_time_3", u"zpk6_3_in_row_2", u"zpk6_hint_2", u"zpk6_objective",
+                                   u"zpk6_blue_bird_find", u"zpk5_hint_ui", u"zpk6_find_item"})
+        m_files[u"effects\\" + WString(effect) + u".xml"] = audiotest::Bytes("<E><ParticleEffect></ParticleEffect></E>");
 }
 
 void RulesTest::SetUp() {

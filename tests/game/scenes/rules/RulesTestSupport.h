@@ -3,6 +3,7 @@
 // answers the rules' questions, a real screen manager with the screens the
 // rules open, a console for the board's commands and the rules' sounds.
 #include "engine/core/console/Console.h"
+#include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "engine/ui/screens/Screen.h"
 #include "engine/ui/screens/_ScreenMgr.h"
 #include "engine/ui/widgets/Button.h"
@@ -46,6 +47,8 @@ protected:
     void Press(Screen& screen, const char16_t* button);
     bool Playing(const char16_t* sound) { return m_audio->IsSoundPlaying(sound); }
 
+    // The flying time reward is an effect without particles: it lives until updated.
+    ParticleEffectLibrary effects;
     std::unique_ptr<_ScreenMgr> screens;
     std::unique_ptr<Console> console;
     Board* board = nullptr;
