@@ -20,6 +20,8 @@ using namespace TolvEngine;
 namespace {
 
 constexpr size_t kBluebirdsPerScene = 3;
+// More items than any scene holds: a list beyond it is cut there.
+constexpr size_t kMaxListedItems = 4096;
 constexpr size_t kCouponsPerScene = 1;
 
 bool IsBluebirdId(const WString& id) { return id.find(u"Bluebird") != WString::npos; }
@@ -81,6 +83,11 @@ bool Board::LoadItems() {
     }
     for (const XmlNode* element : document->GetChildren()) {
         if (element->GetName() != u"Item") continue;
+        if (m_items.size() >= kMaxListedItems) {
+            Log(kLogFs, "Board: the item list %s names more than %zu items; the rest is left out",
+                WideToUtf8(file).c_str(), kMaxListedItems);
+            return false;
+        }
         WString id, name, difficulty;
         if (!element->GetAttribute(u"id", id) || !element->GetAttribute(u"name", name) ||
             !element->GetAttribute(u"difficulty", difficulty)) {

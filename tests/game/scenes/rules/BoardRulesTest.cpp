@@ -189,6 +189,39 @@ TEST_F(PanicTest, AnyOtherAnswerResumes) {
     EXPECT_FLOAT_EQ(level->m_TimeLeft, 600.0f);
 }
 
+// A mini-game board: its skip marks it solved.
+class SkippingBoard : public Board {
+    TOLV_DECLARE_RCLASS(SkippingBoard)
+
+public:
+    bool IsMinigame() override { return true; }
+    void Skip() override { ++skips; }
+    int skips = 0;
+};
+TOLV_IMPLEMENT_RINSTANCECLASS(SkippingBoard, "SkippingBoard", Board, &CreateNew<SkippingBoard>, nullptr, nullptr)
+
+TEST_F(PanicTest, AMiniGameIsSkippedOnlyOnOk) {
+    game->CloseCurrentBoard(false);
+    roof->m_BoardClass = u"SkippingBoard";
+    auto* minigame = dynamic_cast<SkippingBoard*>(StartBoard(roof));
+    ASSERT_NE(minigame, nullptr);
+    board = minigame;
+    Step(3);
+    ASSERT_EQ(minigame->GetState(), kBoardPlaying);
+    RulesPanel()->skip = true;
+    minigame->AskPanic();
+    Screen* dialog = OpenScreenNamed(u"Game_ConfirmSkipMinigameDialog");
+    ASSERT_NE(dialog, nullptr);
+    Press(*dialog, u"cancelButton");
+    EXPECT_EQ(minigame->skips, 0);
+    EXPECT_EQ(minigame->GetState(), kBoardPlaying);
+    screens->RemoveScreen(dialog);
+    minigame->AskPanic();
+    Press(*OpenScreenNamed(u"Game_ConfirmSkipMinigameDialog"), u"okButton");
+    EXPECT_EQ(minigame->skips, 1);
+    EXPECT_FALSE(RulesPanel()->skip);
+}
+
 class RewardTest : public RulesTest {
 protected:
     RewardManager& Rewards() { return *board->GetRewardManager(); }
