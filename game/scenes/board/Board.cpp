@@ -12,6 +12,7 @@
 #include "game/scenes/board/IBoardPuzzle.h"
 #include "game/scenes/board/IGamePanel.h"
 #include "game/scenes/items/Item.h"
+#include "game/scenes/rules/RewardManager.h"
 #include "game/shell/ambient/aAmbientSoundSystem.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/locations/LocationHost.h"
@@ -84,6 +85,7 @@ void ShowAndEnable(Instance_Base* instance, bool on) {
 Board::Board() = default;
 
 Board::~Board() {
+    ReleaseRules();
     m_items.clear();
     for (auto& [name, sounds] : m_ambientSounds)
         if (sounds) sounds->Stop();
@@ -136,6 +138,10 @@ void Board::Setup(SceneInfo* scene, int32_t mode) {
         }
     }
     // A zoom sub-board has no ambient sounds; an escape board keeps its own stopped.
+    if (mode != kBoardZoom && scene && !scene->m_AmbientFile.empty()) {
+        AddAmbientSound(scene->m_AmbientFile, false);
+        StartAmbientSounds(WString());
+    }
     if (mode == kBoardEscape)
         for (auto& [name, sounds] : m_ambientSounds) sounds->Stop();
     SetPanelShown(false);
@@ -168,6 +174,7 @@ void Board::OnStart() {
     else
         CheckWinCondition();
     if (GetState() == kBoardStart && GetRequestedState() == kBoardStart) SetState(kBoardPlaying);
+    CreateRewardManager();
     if (Game* game = Game::GetInstance()) game->SetLoading(false, true);
 }
 
@@ -210,6 +217,7 @@ void Board::UpdatePlaying(float seconds) {
     LevelInfo* level = GetCurrentLevelInfo();
     if (level && IsClockRunning()) level->SubtractTime(seconds);
     if (level && level->m_TimeLeft <= 0.0f) SetState(kBoardLost);
+    UpdateRules(seconds);
     m_itemFound = false;
     m_purposefulExtra = false;
 }
@@ -270,6 +278,7 @@ void Board::OnEnterState(int32_t state) {
         SetEffectsPaused(false);
         if (panel) panel->UpdateHintButton();
         ShowCoupid(true);
+        ShowEnterLevelBalloon();
         break;
     case kBoardPaused:
         if (IsCurrentBoard()) SetEffectsPaused(true);
@@ -278,10 +287,12 @@ void Board::OnEnterState(int32_t state) {
         break;
     case kBoardHintShown:
         if (GetPreviousState() != kBoardPlaying) break;
+        ShowHintEffect();
         m_hintTimer = kHintSeconds;
         ShowCoupid(false);
         break;
     case kBoardCompleted:
+        OpenCompleteMessage();
         if (panel) panel->UpdateTimeDisplay();
         SetPuzzlePaused(true);
         if (IBoardPuzzle* puzzle = Puzzle()) puzzle->PlayFoundOnPopups();
@@ -289,6 +300,7 @@ void Board::OnEnterState(int32_t state) {
         break;
     case kBoardLost:
         PlaySound(m_scene && m_scene->m_Type == 1 ? u"mg_13_minigame_lost" : u"ui_28_level_failed");
+        OpenDialog(GetLoseDialogName(), false);
         break;
     case kBoardFadeIn:
     case kBoardFadeOut: {
@@ -319,6 +331,7 @@ void Board::OnExitState(int32_t state) {
         break;
     case kBoardHintShown:
         PlaySound(u"ui_52_hint_heart");
+        ClearHintTargets();
         break;
     case kBoardFadeIn:
     case kBoardFadeOut:
@@ -361,6 +374,8 @@ void Board::Close(bool toAnotherBoard) {
     }
     if (IBoardPuzzle* puzzle = Puzzle()) puzzle->StopLoopedSounds();
     CancelDrag();
+    CloseCompleteMessage();
+    CreditPendingRewards();
     if (_ScreenMgr* screens = _ScreenMgr::GetInstance()) {
         for (Screen* screen : screens->GetOpenScreens())
             if (IsBoardScreen(screen->GetName()) && screen->GetScreenState() != kScreenClosing) screen->Close(false);

@@ -5,6 +5,7 @@
 // states, owns the scene's findable items, frames itself with a game panel,
 // decides when the scene is won or lost and hands over to the next scene.
 #include "engine/core/console/IConsoleHandler.h"
+#include "engine/scene/effects/EffectDeathEventHandler.h"
 #include "engine/ui/StateMachine.h"
 #include "engine/ui/widgets/Panel.h"
 
@@ -12,12 +13,18 @@
 #include <memory>
 #include <vector>
 
+namespace TolvEngine {
+class Button;
+class Instance_Effect;
+class Screen;
+} // namespace TolvEngine
 class aAmbientSoundSystem;
 class IBoardPuzzle;
 class IGamePanel;
 class Item;
 class ItemView;
 class MapScreen;
+class RewardManager;
 class ScenePuzzle;
 class SceneInfo;
 
@@ -44,7 +51,10 @@ enum BoardMode : int32_t {
     kBoardNextScene = 5,
 };
 
-class Board : public TolvEngine::Panel, public TolvEngine::StateMachine, public TolvEngine::IConsoleHandler {
+class Board : public TolvEngine::Panel,
+              public TolvEngine::StateMachine,
+              public TolvEngine::IConsoleHandler,
+              public TolvEngine::EffectDeathEventHandler {
     TOLV_DECLARE_RCLASS(Board)
     TOLV_DECLARE_LUA_CLASS(Board)
 public:
@@ -64,14 +74,14 @@ public:
     virtual void Update();
     virtual void Close(bool toAnotherBoard);
     virtual void CompleteScene();
-    virtual void AskPanic() {}
+    virtual void AskPanic();
     virtual void Skip() {}
     virtual bool IsMinigame() { return false; }
-    virtual void AddItems(int32_t) {}
-    virtual void RemoveItems(int32_t) {}
-    virtual void AddTime(int32_t, TolvEngine::InstanceHandle) {}
+    virtual void AddItems(int32_t count);
+    virtual void RemoveItems(int32_t count);
+    virtual void AddTime(int32_t seconds, TolvEngine::InstanceHandle effect);
     virtual void GenerateFindList();
-    virtual void SetConsoleCommandsEnabled(bool) {}
+    virtual void SetConsoleCommandsEnabled(bool enabled);
     virtual bool HasDictionariesToFind() { return false; }
     virtual void AddFindListToken(Item* item);
     virtual void OnMissOverPopup() {}
@@ -87,8 +97,10 @@ public:
     void OnMouseUp(TolvEngine::InstanceHandle instance, int32_t button) override;
     void OnMouseUpOutside(TolvEngine::InstanceHandle instance, int32_t button) override { OnMouseUp(instance, button); }
     void OnUpdate(TolvEngine::InstanceHandle instance) override { OnInstanceUpdate(instance); }
-    // IConsoleHandler: the board has no commands of its own yet.
-    void OnConsoleCommand(const std::vector<TolvEngine::WString>&, const TolvEngine::InstanceHandle&) override {}
+    // IConsoleHandler: the "board." commands.
+    void OnConsoleCommand(const std::vector<TolvEngine::WString>& tokens, const TolvEngine::InstanceHandle&) override;
+    // EffectDeathEventHandler: flying time rewards land.
+    void OnEffectDeath(TolvEngine::Instance_Effect* effect) override;
 
     // Life cycle.
     void Setup(SceneInfo* scene, int32_t mode);
@@ -106,16 +118,58 @@ public:
     void DeletePanelsAndSubBoards();
     // Without zoom or escape sub-boards there is nothing else to win.
     bool AreSubBoardsCompleted() const { return true; }
-    // Rewards and penalties: hooks of the find road, quiet until rewards exist.
-    void OnBluebirdFound(const TolvEngine::WString&) {}
-    void OnWrongClick(float, float) {}
-    void OnPlayerAction() {}
+    // Rules around the board: wrong clicks, hints, bonus items, panic,
+    // rewards, idle nudges (game/scenes/rules).
+    void OnBluebirdFound(const TolvEngine::WString& id);
+    void OnWrongClick(float x, float y) { OnWrongClick(true, TolvEngine::WString(), x, y); }
+    void OnWrongClick(bool hasPosition, const TolvEngine::WString& sound, float x, float y);
+    void OnPlayerAction();
+    void ApplyClickPenalty();
+    void UseHint();
+    bool HasHintTarget();
+    void DoPanic();
+    void ResetIdleTimers() { m_idleTimerA = m_idleTimerB = 0; }
+    void ResetZoneGlowTimer();
+    Item* GetHintTarget() const { return m_hintTarget; }
+    RewardManager* GetRewardManager() const { return m_rewards.get(); }
+    int32_t GetWrongClickCount() const { return m_wrongClickCount; }
+    int32_t GetSingleBadClicks() const { return m_singleBadClicks; }
+    float GetWrongClickWindow() const { return m_wrongClickWindow; }
+    size_t GetPendingTimeRewards() const { return m_pendingTimeRewards.size(); }
+    int32_t GetActionCount() const { return m_actionCount; }
+    float GetIdleTimerA() const { return m_idleTimerA; }
+    float GetZoneGlowTimer() const { return m_zoneGlowTimer; }
+
+    // The item list, bonus-item lists and ambient sounds.
+    void PickBluebirdList();
+    void PickCouponList();
+    void ActivateBluebirds(bool removeAll);
+    void ActivateCoupons(bool removeAll);
+    void AddAmbientSound(const TolvEngine::WString& name, bool start);
+    void RemoveAmbientSound(const TolvEngine::WString& name);
+    void StartAmbientSounds(const TolvEngine::WString& name);
+    void StopAmbientSounds(const TolvEngine::WString& name);
+    void UpdateAmbientSounds();
+    bool HasAmbientSound(const TolvEngine::WString& name) const { return m_ambientSounds.count(name) != 0; }
+
+    // Screens, balloons, messages and their buttons.
+    TolvEngine::Screen* OpenScreen(const TolvEngine::WString& name, int32_t x, int32_t y, int32_t number, bool pause);
+    TolvEngine::Screen* OpenDialog(const TolvEngine::WString& name, bool pause) { return OpenScreen(name, -1, -1, -1, pause); }
+    bool ShowTutorialBalloon(const TolvEngine::WString& name, int32_t x, int32_t y, int32_t number, bool onlyWhenOn);
+    void ShowEnterLevelBalloon();
+    void ShowMessagePopup(const TolvEngine::WString& name);
+    void CloseMessagePopup(TolvEngine::Button* button);
+    void OnButtonClick(TolvEngine::Button* button) override;
+    TolvEngine::WString GetLoseDialogName() const;
+    bool IsPerfectMatchScene() const;
+    bool IsClearingScene() const;
+    void LeaveAfterLoss();
+    int32_t GetOpenMessages() const { return m_openMessages; }
 
     // Finding.
     void ActivateItems();
-    // The items come from the scene's item list; until it is read, whoever
-    // makes the board fills GetItems().
-    void LoadItems() {}
+    // Reads the scene's item list; true when the whole file was read.
+    bool LoadItems();
     bool CollectFromFindList(Item* item, bool mark, bool reward);
     bool ProcessClickedItems(const std::vector<TolvEngine::InstanceHandle>& popups);
     Item* FindItemById(const TolvEngine::WString& id) const;
@@ -149,6 +203,18 @@ protected:
     bool IsClockRunning() const;
     void PlaceFound(Item* item, std::vector<Item*>& pool);
     void CreateBoardParticles(Item* item);
+    // Hooks of the rules into the life cycle.
+    void CreateRewardManager();
+    void UpdateRules(float seconds);
+    void ShowHintEffect();
+    void ClearHintTargets();
+    void OpenCompleteMessage();
+    void CloseCompleteMessage();
+    void CreditPendingRewards();
+    void UpdateIdleNudges(float seconds);
+    void DetachTimeRewards();
+    // Before deletion: nothing outside may still call back into the board.
+    void ReleaseRules();
 
     SceneInfo* m_scene = nullptr;
     std::vector<std::unique_ptr<Item>> m_items;
@@ -183,4 +249,19 @@ protected:
     bool m_outOfOrder = false;
     bool m_pressRecorded = false;
     float m_pressX = -1, m_pressY = -1;
+
+    // Rules.
+    Item* m_hintTarget = nullptr;
+    float m_lastWrongX = 0, m_lastWrongY = 0;
+    float m_wrongClickWindow = 0;
+    int32_t m_wrongClickCount = 0;
+    int32_t m_singleBadClicks = 0;
+    std::unique_ptr<RewardManager> m_rewards;
+    // The handle tells whether the flying effect still lives.
+    struct PendingReward {
+        int32_t seconds;
+        TolvEngine::InstanceHandle effect;
+    };
+    std::map<TolvEngine::Instance_Effect*, PendingReward> m_pendingTimeRewards;
+    TolvEngine::InstanceHandle m_completeMessage;
 };

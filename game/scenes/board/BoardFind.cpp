@@ -7,6 +7,7 @@
 #include "game/scenes/board/IBoardPuzzle.h"
 #include "game/scenes/board/IGamePanel.h"
 #include "game/scenes/items/Item.h"
+#include "game/scenes/rules/RewardManager.h"
 #include "game/shell/ambient/aAmbientSoundSystem.h"
 #include "game/shell/records/FindListEntry.h"
 #include "game/shell/records/ProfileInfo.h"
@@ -69,10 +70,10 @@ void Board::ActivateItems() {
     if (!m_scene) return;
     // Bonus items are listed through the scene's bonus lists; a scene that
     // allows none takes them out of play.
-    for (const auto& item : m_items) {
-        if ((item->IsBluebird() && !m_scene->m_DicesAllow) || (item->IsCoupon() && !m_scene->m_CouponsAllow))
-            item->Deactivate();
-    }
+    if (m_scene->m_DicesAllow && m_scene->m_BluebirdList.empty()) PickBluebirdList();
+    ActivateBluebirds(!m_scene->m_DicesAllow);
+    if (m_scene->m_CouponsAllow && m_scene->m_CouponsList.empty()) PickCouponList();
+    ActivateCoupons(!m_scene->m_CouponsAllow);
     const bool newList = m_scene->m_FindList.empty();
     if (newList) GenerateFindList();
     for (const auto& item : m_items)
@@ -209,7 +210,7 @@ void Board::AddFindListToken(Item* item) {
     m_scene->m_FindList.push_back(entry());
 }
 
-bool Board::CollectFromFindList(Item* item, bool mark, bool /*reward*/) {
+bool Board::CollectFromFindList(Item* item, bool mark, bool reward) {
     if (!m_scene || !item) return false;
     for (const auto& token : m_scene->m_FindListTokens) {
         if (token->m_Found || token->m_ID != item->m_id) continue;
@@ -232,6 +233,7 @@ bool Board::CollectFromFindList(Item* item, bool mark, bool /*reward*/) {
         if (mark) {
             CountFound(*row);
             if (IGamePanel* panel = GetGamePanel()) panel->RefreshCentralPanel();
+            if (reward && m_rewards) m_rewards->OnItemFound();
         }
         return true;
     }
@@ -384,7 +386,6 @@ Item* Board::FindPopupItem(const WString& zoneId) const {
 }
 
 void Board::OnInstanceUpdate(InstanceHandle) {
-    if (IsCurrentBoard())
-        for (auto& [name, sounds] : m_ambientSounds) sounds->Update(BoardFrameSeconds());
+    if (IsCurrentBoard()) UpdateAmbientSounds();
     if (auto* particles = GetChildByName(u"simple_particle").GetMovie<Instance_Base>()) particles->MoveToFront();
 }
