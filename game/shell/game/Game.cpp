@@ -141,9 +141,9 @@ void Game::OnEnterState(int32_t state) {
                 render->ResetDevice();
                 Link().UpdateWidescreenBars();
             }
-        } else if (m_book) {
-            m_book->SetVisible(true);
-            if (auto* pages = m_book->GetChildByName(u"pages").GetMovie<Instance_Movie>()) pages->SetFrame(0);
+        } else if (MapScreen* book = GetBook()) {
+            book->SetVisible(true);
+            if (auto* pages = book->GetChildByName(u"pages").GetMovie<Instance_Movie>()) pages->SetFrame(0);
         }
         PurgeUnusedResources();
         break;
@@ -179,15 +179,19 @@ void Game::OnEnterState(int32_t state) {
     }
 }
 
+MapScreen* Game::GetBook() const { return m_book.GetMovie<MapScreen>(); }
+
 void Game::EnterBook() {
     GameUiLink& link = Link();
-    if (!m_book) {
+    MapScreen* book = GetBook();
+    if (!book) {
         if (Instance_Movie* splash = RootChild(kSplashContainer)) splash->SetVisible(false);
-        m_book = link.GetOrCreateScreen(kBookScreen, kBookScreen, true, true).GetMovie<MapScreen>();
-        if (m_book) {
-            m_book->RegisterConsoleCommands(true);
-            m_book->SetVisible(false);
-            m_book->SetState(kBookNewPlayer);
+        book = link.GetOrCreateScreen(kBookScreen, kBookScreen, true, true).GetMovie<MapScreen>();
+        m_book = book ? book->GetHandle() : InstanceHandle();
+        if (book) {
+            book->RegisterConsoleCommands(true);
+            book->SetVisible(false);
+            book->SetState(kBookNewPlayer);
         }
         SetState(eGameProfile);
         return;
@@ -197,8 +201,8 @@ void Game::EnterBook() {
         SetState(eGameProfile);
         return;
     }
-    m_book->SetInputEnabled(true);
-    if (!BookStateKept(m_book->GetState())) m_book->SetState(kBookShowing);
+    book->SetInputEnabled(true);
+    if (!BookStateKept(book->GetState())) book->SetState(kBookShowing);
     SetLoading(false, false);
 }
 
@@ -225,8 +229,8 @@ void Game::OnUpdateState(int32_t state) {
             ReturnToBook();
             return;
         }
-        if (!m_book) return;
-        const InstanceHandle book = m_book->GetHandle();
+        if (!GetBook()) return;
+        const InstanceHandle book = m_book;
         const InstanceHandle profile = link.FindComponentByName(book, u"profile1");
         if (profile.IsValid() && !link.HasFocus(profile)) link.SetFocus(profile);
         const InstanceHandle menu = link.FindComponentByName(book, u"main_menu_bttn");
@@ -240,7 +244,7 @@ void Game::OnUpdateState(int32_t state) {
         break;
 
     case eGameBook:
-        if (m_book) m_book->UpdateBook();
+        if (MapScreen* book = GetBook()) book->UpdateBook();
         break;
 
     case eGameBoard:
@@ -408,13 +412,13 @@ void Game::OpenObjectiveDialog(int32_t page) {
 
 void Game::RestartFromIntro() {
     GameUiLink& link = Link();
-    if (m_book) m_book->EnsureProfileGameData();
+    if (MapScreen* book = GetBook()) book->EnsureProfileGameData();
     if (m_currentBoard) CloseCurrentBoard(false);
-    if (m_book) {
-        m_book->RegisterConsoleCommands(false);
-        m_book->Delete(true);
-        m_book = nullptr;
+    if (MapScreen* book = GetBook()) {
+        book->RegisterConsoleCommands(false);
+        book->Delete(true);
     }
+    m_book = InstanceHandle();
     const InstanceHandle menu = link.FindOpenScreen(kMainMenuDialog);
     if (menu.IsValid()) link.Close(menu, false);
     m_newPlayerPending = true;

@@ -88,7 +88,8 @@ public:
     TolvEngine::IProfileMgr* GetProfileMgr() const { return m_profiles.get(); }
     MusicMgr* GetMusicMgr() const { return m_music.get(); }
     GameCursor* GetCursor() const { return m_cursor.get(); }
-    MapScreen* GetBook() const { return m_book; }
+    // Null once the book has left the tree.
+    MapScreen* GetBook() const;
     bool IsNewPlayerPending() const { return m_newPlayerPending; }
     void SetNewPlayerPending(bool on) { m_newPlayerPending = on; }
     TolvEngine::XmlNode* GetConfig() const { return m_config; }
@@ -111,7 +112,8 @@ private:
     std::map<TolvEngine::WString, bool> m_loadedGroups;
     std::unique_ptr<TolvEngine::IProfileMgr> m_profiles;
     std::unique_ptr<MusicMgr> m_music;
-    MapScreen* m_book = nullptr;
+    // The book lives in the tree; held by handle so a deleted one is never reached.
+    TolvEngine::InstanceHandle m_book;
     bool m_paused = false;
     TolvEngine::InstanceHandle m_pauseAnimation;
     Board* m_currentBoard = nullptr;

@@ -1,5 +1,6 @@
 // Wrong clicks, hints, panic and skip, finds in a row, the "board." console
 // commands, the scene-complete message and the lose road.
+#include "game/shell/book/MapScreen.h"
 #include "tests/game/scenes/rules/RulesTestSupport.h"
 
 #include "game/scenes/rules/RewardManager.h"
@@ -393,7 +394,8 @@ TEST_F(LoseTest, ALostSceneOffersARetryThroughTheBook) {
     link.Take();
     Press(*dialog, u"okButton");
     EXPECT_EQ(game->GetCurrentBoard(), nullptr);
-    EXPECT_NE(link.Take().find("book state:5"), std::string::npos);
+    ASSERT_NE(game->GetBook(), nullptr);
+    EXPECT_EQ(game->GetBook()->GetPreviousState(), kBookIdle) << "the board left the book idle";
 }
 
 TEST_F(LoseTest, TheLoseDialogByScene) {

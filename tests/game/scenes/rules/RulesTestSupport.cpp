@@ -67,8 +67,7 @@ void RulesTest::SetUp() {
     if (Definition_Base* d = library.Find(u"GamePanel", 0))
         d->GetNuggets().SetInstanceClass(RInstanceClass::Cast(RulesPanelStandIn::GetStaticClass()));
 
-    // The screen manager brings its own dialog layer.
-    if (auto* old = root->GetChildByName(u"_dialogs").GetMovie<Instance_Base>()) old->Delete(true);
+    // The screen manager takes the dialog layer the book already lives in.
     screens = std::make_unique<_ScreenMgr>(root.get());
     root->Update(0);
     if (!screens->GetDialogs().IsValid()) screens->OnLoad(root->GetChildByName(u"_dialogs"));
