@@ -20,6 +20,8 @@ class ItemView;
 class MapScreen;
 class ScenePuzzle;
 class SceneInfo;
+class IZoomZone;
+struct SubBoardLinks;
 
 // The board's states; the numbers are fixed (subclasses test them).
 enum BoardState : int32_t {
@@ -102,10 +104,21 @@ public:
     void CheckWinCondition();
     void OpenNextScene();
     void FinishTransition();
-    // The game panel (and, later, the sub-boards) leave the scene tree.
+    // The game panel and the linked boards leave the scene tree.
     void DeletePanelsAndSubBoards();
-    // Without zoom or escape sub-boards there is nothing else to win.
-    bool AreSubBoardsCompleted() const { return true; }
+
+    // Zoom close-ups and the escape scene (BoardZoom.cpp).
+    void CreateZoomBoards();
+    void LinkEscapeBoard();
+    void OpenZoom(const TolvEngine::WString& sceneName, IZoomZone* zone);
+    void CloseZoom();
+    void GoToEscapeBoard();
+    void ReturnFromEscapeBoard();
+    bool AreSubBoardsCompleted() const;
+    std::vector<Board*> GetZoomBoards() const;
+    Board* GetParentBoard() const;
+    Board* GetEscapeBoard() const;
+    Board* GetEscapeParent() const;
     // Rewards and penalties: hooks of the find road, quiet until rewards exist.
     void OnBluebirdFound(const TolvEngine::WString&) {}
     void OnWrongClick(float, float) {}
@@ -149,6 +162,17 @@ protected:
     bool IsClockRunning() const;
     void PlaceFound(Item* item, std::vector<Item*>& pool);
     void CreateBoardParticles(Item* item);
+    // Zoom and escape, kept apart from the life cycle.
+    SubBoardLinks& Links();
+    void UpdateSubBoards();
+    void MeasureZoomZone(IZoomZone* zone);
+    void EnterZoomState(int32_t state);
+    void UpdateZoomState(int32_t state);
+    void FinishZoomIn();
+    void FinishZoomOut();
+    void SwitchToLinkedBoard(Board* target);
+    void DeleteSubBoards();
+    void CompleteZoomBoard();
 
     SceneInfo* m_scene = nullptr;
     std::vector<std::unique_ptr<Item>> m_items;
@@ -183,4 +207,7 @@ protected:
     bool m_outOfOrder = false;
     bool m_pressRecorded = false;
     float m_pressX = -1, m_pressY = -1;
+
+    // Zoom close-ups and the escape scene; made when first linked.
+    std::unique_ptr<SubBoardLinks> m_links;
 };
