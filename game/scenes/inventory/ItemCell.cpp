@@ -31,7 +31,7 @@ Board* CurrentBoard() {
     return game ? game->GetCurrentBoard() : nullptr;
 }
 
-// The last "_" part of the package, or empty when it has none.
+// The package name after its last "_", or empty when it has none.
 WString PackageSuffix(const Board* board) {
     const SceneInfo* scene = board ? board->GetScene() : nullptr;
     if (!scene) return WString();
