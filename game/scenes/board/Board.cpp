@@ -13,6 +13,7 @@
 #include "game/scenes/board/IGamePanel.h"
 #include "game/scenes/items/Item.h"
 #include "game/scenes/rules/RewardManager.h"
+#include "game/scenes/zoom/SubBoardLinks.h"
 #include "game/shell/ambient/aAmbientSoundSystem.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/locations/LocationHost.h"
@@ -146,6 +147,8 @@ void Board::Setup(SceneInfo* scene, int32_t mode) {
         for (auto& [name, sounds] : m_ambientSounds) sounds->Stop();
     SetPanelShown(false);
     m_clickedItems.clear();
+    CreateZoomBoards();
+    LinkEscapeBoard();
     SetState(kBoardPrepare);
 }
 
@@ -189,6 +192,7 @@ bool Board::IsClockRunning() const {
 void Board::Update() {
     StateMachine::Update();
     if (!IsCurrentBoard()) return;
+    UpdateSubBoards();
     if (GetState() != kBoardPaused)
         for (const auto& item : m_items) item->Update();
     if (IsInPlayState() && IsClockRunning()) {
@@ -243,6 +247,10 @@ void Board::OnUpdateState(int32_t state) {
     case kBoardHintShown:
         if (m_hintTimer > 0) m_hintTimer -= seconds;
         if (m_hintTimer <= 0) SetState(kBoardPlaying);
+        break;
+    case kBoardZoomIn:
+    case kBoardZoomOut:
+        UpdateZoomState(state);
         break;
     case kBoardFadeIn:
         if (m_transitionProgress > 1.0f) break;
@@ -301,6 +309,10 @@ void Board::OnEnterState(int32_t state) {
     case kBoardLost:
         PlaySound(m_scene && m_scene->m_Type == 1 ? u"mg_13_minigame_lost" : u"ui_28_level_failed");
         OpenDialog(GetLoseDialogName(), false);
+        break;
+    case kBoardZoomIn:
+    case kBoardZoomOut:
+        EnterZoomState(state);
         break;
     case kBoardFadeIn:
     case kBoardFadeOut: {
@@ -390,6 +402,7 @@ void Board::Close(bool toAnotherBoard) {
 void Board::DeletePanelsAndSubBoards() {
     if (auto* panel = m_gamePanel.GetMovie<Instance_Base>()) panel->Delete(true);
     m_gamePanel = InstanceHandle();
+    DeleteSubBoards();
 }
 
 // Winning ----------------------------------------------------------------------
@@ -410,7 +423,10 @@ void Board::CompleteScene() {
         puzzle->AdvanceCompletePopup();
         puzzle->StopLoopedSounds();
     }
-    if (m_scene->m_IsEscape) return;
+    if (m_scene->m_IsEscape) {
+        ReturnFromEscapeBoard();
+        return;
+    }
     const char16_t* sound = nullptr;
     switch (m_scene->m_Type) {
     case 0: sound = u"ui_27_level_finished"; break;
@@ -420,6 +436,7 @@ void Board::CompleteScene() {
     }
     Audio* audio = Audio::GetInstance();
     if (sound && audio && !audio->IsSoundPlaying(sound)) audio->PlaySound(sound, false);
+    CompleteZoomBoard();
 }
 
 void Board::CheckWinCondition() {

@@ -27,6 +27,8 @@ class MapScreen;
 class RewardManager;
 class ScenePuzzle;
 class SceneInfo;
+class IZoomZone;
+struct SubBoardLinks;
 
 // The board's states; the numbers are fixed (subclasses test them).
 enum BoardState : int32_t {
@@ -114,10 +116,8 @@ public:
     void CheckWinCondition();
     void OpenNextScene();
     void FinishTransition();
-    // The game panel (and, later, the sub-boards) leave the scene tree.
+    // The game panel and the linked boards leave the scene tree.
     void DeletePanelsAndSubBoards();
-    // Without zoom or escape sub-boards there is nothing else to win.
-    bool AreSubBoardsCompleted() const { return true; }
     // Rules around the board: wrong clicks, hints, bonus items, panic,
     // rewards, idle nudges (game/scenes/rules).
     void OnBluebirdFound(const TolvEngine::WString& id);
@@ -165,6 +165,19 @@ public:
     bool IsClearingScene() const;
     void LeaveAfterLoss();
     int32_t GetOpenMessages() const { return m_openMessages; }
+
+    // Zoom close-ups and the escape scene (BoardZoom.cpp).
+    void CreateZoomBoards();
+    void LinkEscapeBoard();
+    void OpenZoom(const TolvEngine::WString& sceneName, IZoomZone* zone);
+    void CloseZoom();
+    void GoToEscapeBoard();
+    void ReturnFromEscapeBoard();
+    bool AreSubBoardsCompleted() const;
+    std::vector<Board*> GetZoomBoards() const;
+    Board* GetParentBoard() const;
+    Board* GetEscapeBoard() const;
+    Board* GetEscapeParent() const;
 
     // Finding.
     void ActivateItems();
@@ -215,6 +228,17 @@ protected:
     void DetachTimeRewards();
     // Before deletion: nothing outside may still call back into the board.
     void ReleaseRules();
+    // Zoom and escape, kept apart from the life cycle.
+    SubBoardLinks& Links();
+    void UpdateSubBoards();
+    void MeasureZoomZone(IZoomZone* zone);
+    void EnterZoomState(int32_t state);
+    void UpdateZoomState(int32_t state);
+    void FinishZoomIn();
+    void FinishZoomOut();
+    void SwitchToLinkedBoard(Board* target);
+    void DeleteSubBoards();
+    void CompleteZoomBoard();
 
     SceneInfo* m_scene = nullptr;
     std::vector<std::unique_ptr<Item>> m_items;
@@ -264,4 +288,6 @@ protected:
     };
     std::map<TolvEngine::Instance_Effect*, PendingReward> m_pendingTimeRewards;
     TolvEngine::InstanceHandle m_completeMessage;
+    // Zoom close-ups and the escape scene; made when first linked.
+    std::unique_ptr<SubBoardLinks> m_links;
 };

@@ -28,6 +28,10 @@ constexpr int32_t kOutlinePixelBudget = 2000;
 
 void SetImagePixelReader(ImagePixelReader reader) { Reader() = reader ? std::move(reader) : ReadImageInstancePixels; }
 
+bool ReadImagePixels(Instance_Base& image, uint32_t& width, uint32_t& height, std::vector<uint32_t>& pixels) {
+    return Reader() && Reader()(image, width, height, pixels) && pixels.size() >= size_t(width) * height;
+}
+
 bool IsShadowImageName(const WString& name) {
     if (EndsWith(name, u"_s.png")) return true;
     if (name.find(u"_s_") != WString::npos || name.find(u"_s ") != WString::npos) return true;
@@ -54,10 +58,10 @@ bool MatrixXY::Capture(const InstanceHandle& movieHandle) {
         }
     }
     if (!picture && !movie->Children().empty()) picture = movie->Children().front();
-    if (!picture || !picture->GetHandle().IsValid() || !Reader()) return false;
+    if (!picture || !picture->GetHandle().IsValid()) return false;
     uint32_t width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    if (!Reader()(*picture, width, height, pixels) || pixels.size() < size_t(width) * height) return false;
+    if (!ReadImagePixels(*picture, width, height, pixels)) return false;
     SetPixels(int32_t(width), int32_t(height), std::move(pixels), int32_t(picture->GetLocalX()),
               int32_t(picture->GetLocalY()));
     return true;

@@ -1,0 +1,46 @@
+#pragma once
+// A phone call: a letter with the caller's face and an OK button. A ringing
+// call is answered by the first click (the caller's voice-over plays); later
+// clicks go to the opener. The music sinks to a quarter while the call is up.
+#include "engine/render/audio/SoundHandle.h"
+#include "game/scenes/letters/Letter.h"
+
+class Phone : public Letter {
+    TOLV_DECLARE_RCLASS(Phone)
+    TOLV_DECLARE_LUA_CLASS(Phone)
+
+public:
+    static constexpr int32_t kLoadCoolDown = 60;
+    static constexpr int32_t kAnswerCoolDown = 40;
+
+    Phone() = default;
+
+    void Update() override;
+    void Close(bool accepted) override;
+    TolvEngine::WString GetName() const override { return m_popupName + u"_phone_popup"; }
+    void SetSecondClickListener(TolvEngine::ButtonListener* listener) { m_secondClickListener = listener; }
+    void SetPopupName(const TolvEngine::WString& name) { m_popupName = name; }
+    void SetKind(int32_t kind) { m_kind = kind; }
+
+    void OnLoad(TolvEngine::InstanceHandle handle) override;
+    void OnMouseDown(TolvEngine::InstanceHandle, int32_t) override { m_pressed = false; }
+    void OnButtonClick(TolvEngine::Button* button) override;
+
+    int32_t GetKind() const { return m_kind; }
+    int32_t GetClickCoolDown() const { return m_clickCoolDown; }
+    const TolvEngine::SoundHandle& GetVoiceOver() const { return m_voiceOver; }
+
+private:
+    void SetMusicVolume(float volume);
+
+    TolvEngine::ButtonListener* m_secondClickListener = nullptr;
+    float m_savedMusicVolume = 1.0f;
+    float m_fade = 1.0f;
+    int32_t m_clickCoolDown = 0;
+    TolvEngine::InstanceHandle m_face;
+    int32_t m_kind = 0;
+    TolvEngine::InstanceHandle m_okAnimation;
+    TolvEngine::SoundHandle m_voiceOver;
+    TolvEngine::InstanceHandle m_texts;
+    TolvEngine::WString m_popupName;
+};
