@@ -3,6 +3,7 @@
 #include "game/puzzles/Puzzle.h"
 #include "game/scenes/board/Board.h"
 #include "game/scenes/board/IGamePanel.h"
+#include "game/scenes/panels/GamePanel.h"
 
 using namespace TolvEngine;
 
@@ -42,6 +43,15 @@ public:
     void CollectSceneItem(const WString& name) override {
         Board* b = Get();
         if (Item* item = b ? b->FindPopupItem(name) : nullptr) b->CollectFromFindList(item, true, true);
+    }
+    void AddItems(int32_t count) override {
+        if (Board* b = Get()) b->AddItems(count);
+    }
+    void RemoveItems(int32_t count) override {
+        if (Board* b = Get()) b->RemoveItems(count);
+    }
+    void SetDarkLayerOnTop(bool on) override {
+        if (auto* panel = dynamic_cast<GamePanel*>(Panel())) panel->SetDarkLayerOnTop(on);
     }
     void ActivateItems() override {
         if (Board* b = Get()) b->ActivateItems();

@@ -1,6 +1,7 @@
 #include "game/puzzles/PuzzleBoard.h"
 
 #include "game/shell/locations/Locations.h"
+#include "game/shell/records/Levels.h"
 #include "game/shell/records/ProfileInfo.h"
 
 namespace {
@@ -8,6 +9,8 @@ PuzzleBoardResolver s_resolver = nullptr;
 }
 
 ProfileInfo* PuzzleBoard::GetProfile() { return GetProfileInfo(); }
+
+LevelInfo* PuzzleBoard::GetLevel() { return GetCurrentLevelInfo(); }
 
 SceneInfo* PuzzleBoard::FindSceneRecord(const TolvEngine::WString& name) {
     auto* locations = dynamic_cast<Locations*>(GetCurrentProfileRecord(kProfileLocationsIndex));

@@ -13,6 +13,7 @@ class Instance_Movie;
 }
 
 class Board;
+class LevelInfo;
 class ProfileInfo;
 class Puzzle;
 class PuzzleItem;
@@ -76,6 +77,11 @@ public:
     virtual void CollectSceneItem(const TolvEngine::WString& /*name*/) {}
     virtual void ActivateItems() {}
     virtual void RebuildFindList(bool /*keepBluebirds*/) {}
+    // More or fewer items to find (a multiple-choice answer).
+    virtual void AddItems(int32_t /*count*/) {}
+    virtual void RemoveItems(int32_t /*count*/) {}
+    // The level record whose clock the board runs; the current level's by default.
+    virtual LevelInfo* GetLevel();
 
     // Dialogs, balloons, letters and ambient sounds.
     virtual void ShowMessagePopup(const TolvEngine::WString& /*name*/) {}
@@ -95,6 +101,7 @@ public:
     virtual void RemoveInventoryItem(PuzzleItem* /*item*/) {}
     virtual void UpdateHintButton() {}
     virtual void MoveGamePanelToFront() {}
+    virtual void SetDarkLayerOnTop(bool /*on*/) {}
     virtual void SetListInputBlocked(bool /*blocked*/) {}
     virtual void ShowMessage(const TolvEngine::WString& /*text1*/, const TolvEngine::WString& /*text2*/,
                              float /*x*/, float /*y*/) {}

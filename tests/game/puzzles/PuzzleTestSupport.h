@@ -11,6 +11,7 @@
 #include "game/puzzles/Popup.h"
 #include "game/puzzles/Puzzle.h"
 #include "game/puzzles/PuzzleBoard.h"
+#include "game/shell/records/LevelInfo.h"
 #include "game/shell/records/ProfileInfo.h"
 #include "game/shell/records/SceneInfo.h"
 #include "platform/Clock.h"
@@ -82,6 +83,13 @@ public:
     void RemoveInventoryItem(PuzzleItem* item) override;
     void CancelDrag() override { Note("canceldrag"); }
     void UpdateHintButton() override { Note("hintbutton"); }
+    void AddItems(int32_t n) override { Note("items+" + std::to_string(n)); }
+    void RemoveItems(int32_t n) override { Note("items-" + std::to_string(n)); }
+    void SetDarkLayerOnTop(bool on) override { Note(on ? "dark:on" : "dark:off"); }
+    LevelInfo* GetLevel() override { return &level; }
+    void ShowTutorialBalloon(const WString& name, int32_t, int32_t, int32_t) override {
+        Note("balloon:" + WideToUtf8(name));
+    }
     void ShowHint(PopupActiveZone* zone) override;
     std::string Take() {
         std::string out;
@@ -94,6 +102,7 @@ public:
     Puzzle* puzzle = nullptr;
     SceneInfo scene;
     ProfileInfo profile;
+    LevelInfo level;
     PuzzleItem* held = nullptr;
     int32_t reminders = 0;
     std::vector<PuzzleItem*> inventory;
