@@ -28,6 +28,7 @@ TEST_F(MinigameTest, ClassesAreRegisteredWithTheirParentsFactoriesAndLuaParents)
         {"UnravelBoard", ::Board::GetStaticClass(), "Board"},
         {"UnravelString", Instance_Movie::GetStaticClass(), "Instance_Movie"},
         {"UnravelDataStore", SerialXMLClass::GetStaticClass(), nullptr},
+        {"ConBoard", ::Board::GetStaticClass(), "Board"},
     };
     lua_State* L = lua->GetState();
     for (const Case& c : cases) {
