@@ -1,5 +1,6 @@
 #include "engine/ui/widgets/Container.h"
 #include "game/scenes/board/Board.h"
+#include "game/minigames/clearing/ClearingBoard.h"
 #include "tests/game/minigames/MinigameTestSupport.h"
 #include "tests/support/LuaEval.h"
 
@@ -29,6 +30,8 @@ TEST_F(MinigameTest, ClassesAreRegisteredWithTheirParentsFactoriesAndLuaParents)
         {"UnravelString", Instance_Movie::GetStaticClass(), "Instance_Movie"},
         {"UnravelDataStore", SerialXMLClass::GetStaticClass(), nullptr},
         {"ConBoard", ::Board::GetStaticClass(), "Board"},
+        {"ClearingBoard", ::Board::GetStaticClass(), "Board"},
+        {"ClearingJewelerBoard", ClearingBoard::GetStaticClass(), "ClearingBoard"},
     };
     lua_State* L = lua->GetState();
     for (const Case& c : cases) {
