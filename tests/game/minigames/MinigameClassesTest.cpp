@@ -32,6 +32,8 @@ TEST_F(MinigameTest, ClassesAreRegisteredWithTheirParentsFactoriesAndLuaParents)
         {"ConBoard", ::Board::GetStaticClass(), "Board"},
         {"ClearingBoard", ::Board::GetStaticClass(), "Board"},
         {"ClearingJewelerBoard", ClearingBoard::GetStaticClass(), "ClearingBoard"},
+        {"ConservatoryBoard", ::Board::GetStaticClass(), "Board"},
+        {"Butterfly", Instance_Movie::GetStaticClass(), "Instance_Movie"},
     };
     lua_State* L = lua->GetState();
     for (const Case& c : cases) {
