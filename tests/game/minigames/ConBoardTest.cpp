@@ -220,3 +220,27 @@ TEST_F(ConBoardTest, ConsoleCommandsDriveTheBoard) {
 
 } // namespace
 } // namespace mgtest
+
+#include "game/minigames/concentration/PerfectMatchPanel.h"
+
+namespace mgtest {
+namespace {
+
+TEST(PerfectMatchPanel, KeepsItsThreeNumbersAndAnEmptyElementChangesNothing) {
+    PerfectMatchPanel panel;
+    panel.m_CardSet = 3, panel.m_SneakPeakScore = -40, panel.m_LevelFinishBonus = 900;
+    XmlNode element(u"POPUP_PANEL");
+    panel.WriteState(element);
+    PerfectMatchPanel restored;
+    restored.m_CardSet = 7;
+    XmlNode empty(u"POPUP_PANEL");
+    EXPECT_TRUE(restored.ReadState(empty));
+    EXPECT_EQ(restored.m_CardSet, 7);
+    EXPECT_TRUE(restored.ReadState(element));
+    EXPECT_EQ(restored.m_CardSet, 3);
+    EXPECT_EQ(restored.m_SneakPeakScore, -40);
+    EXPECT_EQ(restored.m_LevelFinishBonus, 900);
+}
+
+} // namespace
+} // namespace mgtest

@@ -1,6 +1,7 @@
 #include "engine/ui/widgets/Container.h"
 #include "game/scenes/board/Board.h"
 #include "game/minigames/clearing/ClearingBoard.h"
+#include "game/puzzles/PopupPanel.h"
 #include "tests/game/minigames/MinigameTestSupport.h"
 #include "tests/support/LuaEval.h"
 
@@ -30,6 +31,7 @@ TEST_F(MinigameTest, ClassesAreRegisteredWithTheirParentsFactoriesAndLuaParents)
         {"UnravelString", Instance_Movie::GetStaticClass(), "Instance_Movie"},
         {"UnravelDataStore", SerialXMLClass::GetStaticClass(), nullptr},
         {"ConBoard", ::Board::GetStaticClass(), "Board"},
+        {"PerfectMatchPanel", PopupPanel::GetStaticClass(), "Panel"},
         {"ClearingBoard", ::Board::GetStaticClass(), "Board"},
         {"ClearingJewelerBoard", ClearingBoard::GetStaticClass(), "ClearingBoard"},
         {"ConservatoryBoard", ::Board::GetStaticClass(), "Board"},
