@@ -224,9 +224,16 @@ void ConBoard::Deal() {
 void ConBoard::LayOut() {
     size_t next = 0;
     for (uint32_t c = 0; c < m_columns; ++c)
-        for (uint32_t r = 0; r < m_rows && next < m_cards.size(); ++r, ++next)
-            m_cards[next]->Place(m_table, m_originX + float(c) * (kCardWidth + m_gapX),
-                                 m_originY + float(r) * (kCardHeight + m_gapY), kCardWidth, kCardHeight);
+        for (uint32_t r = 0; r < m_rows && next < m_cards.size(); ++r, ++next) {
+            ConCard* card = m_cards[next].get();
+            card->Place(m_table, m_originX + float(c) * (kCardWidth + m_gapX),
+                        m_originY + float(r) * (kCardHeight + m_gapY), kCardWidth, kCardHeight);
+            // A card that cannot be shown is out of play, so the deal never waits for it.
+            if (!card->HasInstances() && m_deal) {
+                card->Entry().state = kCardRemoved;
+                --m_deal->cardsLeft;
+            }
+        }
 }
 
 void ConBoard::OnLoad(InstanceHandle handle) {
@@ -356,7 +363,7 @@ void ConBoard::OnUpdateState(int32_t state) {
         break;
     case kConDealing: {
         bool placed = true;
-        for (auto& card : m_cards) placed = placed && card->GetState() > kCardPlaced;
+        for (auto& card : m_cards) placed = placed && (card->GetState() > kCardPlaced || !card->HasInstances());
         if (placed) SetState(kConSettingUp);
         break;
     }
