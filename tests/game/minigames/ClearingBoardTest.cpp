@@ -124,3 +124,56 @@ TEST_F(ClearingBoardTest, NearlyCleanWinsWithTheFountainEffectsAndSkipMovesOn) {
 
 } // namespace
 } // namespace mgtest
+
+#include "engine/ui/widgets/Button.h"
+
+namespace mgtest {
+namespace {
+
+using Jeweler = Pictures<ClearingJewelerBoard>;
+
+TEST_F(MinigameTest, TheSecondInscriptionGivesMoreChargeAndEngravingLocksTheChoice) {
+    definitions.factories[u"board"] = [] { return new Jeweler(); };
+    scene.m_Name = u"jeweler_clearing_scene_1";
+    Instance_Base* child = nullptr;
+    root->CreateChildInstance(u"board", u"board", true, nullptr, &child);
+    auto* board = dynamic_cast<Jeweler*>(child);
+    ASSERT_NE(board, nullptr);
+    board->Setup(&scene, 0);
+    Instance_Movie* layer = AddMovie(*board, u"Dirty_layer0");
+    board->pictures[AddImage(*layer, u"dirt", 0, 0, 100, 100)] = std::vector<uint32_t>(100 * 100, 0xFF000000u);
+    Instance_Movie* tool = AddMovie(*board, u"Brush");
+    AddImage(*tool, u"art", 0, 0, 20, 20);
+    tool->SetPosition(300, 0);
+    std::vector<Button*> buttons;
+    for (const char16_t* name : {u"text1", u"text2", u"text3"}) buttons.push_back(Make<Button>(*board, name));
+    board->panel = Make<CleaningCentralPanel>(*root, u"panel");
+    Step();
+    board->SetState(kBoardPlaying);
+    ASSERT_EQ(board->GetKind(), 1);
+    EXPECT_EQ(board->GetJewelerCharge(), 2000);
+    board->OnButtonClick(buttons[1]);
+    EXPECT_EQ(board->GetJewelerCharge(), 2400);
+    EXPECT_FLOAT_EQ(board->GetChargeLeft(), 2400);
+    EXPECT_NE(board->TakeSounds().find("mg_jeweler_clearing_select_inscr"), std::string::npos);
+    board->OnButtonClick(buttons[2]);
+    EXPECT_EQ(board->GetJewelerCharge(), 2000);
+
+    SetMouse(310, 10);
+    board->OnMouseDown(board->GetHandle(), 0);
+    ASSERT_TRUE(board->IsToolHeld());
+    for (int x = 10; x <= 40; x += 5) {
+        SetMouse(x, 50);
+        board->Update();
+    }
+    EXPECT_LT(board->GetDirtLeft(), board->GetDirtTotal());
+    for (Button* button : buttons) EXPECT_FALSE(button->IsEnabled());
+    // A release outside the board keeps the button down.
+    board->OnMouseUpOutside(board->GetHandle(), 0);
+    EXPECT_TRUE(board->IsButtonDown());
+    board->OnMouseUp(board->GetHandle(), 0);
+    EXPECT_FALSE(board->IsButtonDown());
+}
+
+} // namespace
+} // namespace mgtest
