@@ -1,5 +1,7 @@
 #include "engine/ui/widgets/Container.h"
 #include "game/scenes/board/Board.h"
+#include "game/minigames/clearing/ClearingBoard.h"
+#include "game/puzzles/PopupPanel.h"
 #include "tests/game/minigames/MinigameTestSupport.h"
 #include "tests/support/LuaEval.h"
 
@@ -28,6 +30,12 @@ TEST_F(MinigameTest, ClassesAreRegisteredWithTheirParentsFactoriesAndLuaParents)
         {"UnravelBoard", ::Board::GetStaticClass(), "Board"},
         {"UnravelString", Instance_Movie::GetStaticClass(), "Instance_Movie"},
         {"UnravelDataStore", SerialXMLClass::GetStaticClass(), nullptr},
+        {"ConBoard", ::Board::GetStaticClass(), "Board"},
+        {"PerfectMatchPanel", PopupPanel::GetStaticClass(), "Panel"},
+        {"ClearingBoard", ::Board::GetStaticClass(), "Board"},
+        {"ClearingJewelerBoard", ClearingBoard::GetStaticClass(), "ClearingBoard"},
+        {"ConservatoryBoard", ::Board::GetStaticClass(), "Board"},
+        {"Butterfly", Instance_Movie::GetStaticClass(), "Instance_Movie"},
     };
     lua_State* L = lua->GetState();
     for (const Case& c : cases) {
