@@ -28,6 +28,11 @@ TEST_F(MinigameTest, ClassesAreRegisteredWithTheirParentsFactoriesAndLuaParents)
         {"UnravelBoard", ::Board::GetStaticClass(), "Board"},
         {"UnravelString", Instance_Movie::GetStaticClass(), "Instance_Movie"},
         {"UnravelDataStore", SerialXMLClass::GetStaticClass(), nullptr},
+        {"MazeBoard", ::Board::GetStaticClass(), "Board"},
+        {"MazeDataStore", SerialXMLClass::GetStaticClass(), nullptr},
+        {"FTDBoard", ::Board::GetStaticClass(), "Board"},
+        {"FTDDataStore", SerialXMLClass::GetStaticClass(), nullptr},
+        {"DictionaryBoard", ::Board::GetStaticClass(), "Board"},
     };
     lua_State* L = lua->GetState();
     for (const Case& c : cases) {
