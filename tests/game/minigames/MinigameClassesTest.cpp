@@ -1,4 +1,5 @@
 #include "engine/ui/widgets/Container.h"
+#include "game/minigames/paint/PaintBoard.h"
 #include "game/scenes/board/Board.h"
 #include "tests/game/minigames/MinigameTestSupport.h"
 #include "tests/support/LuaEval.h"
@@ -33,6 +34,10 @@ TEST_F(MinigameTest, ClassesAreRegisteredWithTheirParentsFactoriesAndLuaParents)
         {"FTDBoard", ::Board::GetStaticClass(), "Board"},
         {"FTDDataStore", SerialXMLClass::GetStaticClass(), nullptr},
         {"DictionaryBoard", ::Board::GetStaticClass(), "Board"},
+        {"PaintBoard", ::Board::GetStaticClass(), "Board"},
+        {"PaintAlmondsBoard", PaintBoard::GetStaticClass(), "PaintBoard"},
+        {"PaintCakeBoard", PaintBoard::GetStaticClass(), "PaintBoard"},
+        {"PaintAreaDataStore", SerialXMLClass::GetStaticClass(), nullptr},
     };
     lua_State* L = lua->GetState();
     for (const Case& c : cases) {
