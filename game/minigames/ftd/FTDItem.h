@@ -2,6 +2,7 @@
 // One candidate difference of the find-the-difference board: a child movie
 // of the board holding a check mark and a click area for each half.
 #include "engine/scene/IInstanceEventHandler.h"
+#include "engine/core/WString.h"
 #include "engine/scene/InstanceHandle.h"
 
 class FTDBoard;

@@ -23,6 +23,17 @@ const WString kStepsSound = u"mg_slow_sand_steps";
 constexpr uint32_t kKeyCodeLeft = 37, kKeyCodeUp = 38, kKeyCodeRight = 39, kKeyCodeDown = 40;
 constexpr int kSamplePoints = 12;
 
+// The key's bit and its opposite's; false for keys other than the arrows.
+bool ArrowBits(uint32_t key, uint16_t& bit, uint16_t& opposite) {
+    switch (key) {
+    case kKeyCodeLeft: bit = MazeBoard::kKeyLeft, opposite = MazeBoard::kKeyRight; return true;
+    case kKeyCodeUp: bit = MazeBoard::kKeyUp, opposite = MazeBoard::kKeyDown; return true;
+    case kKeyCodeRight: bit = MazeBoard::kKeyRight, opposite = MazeBoard::kKeyLeft; return true;
+    case kKeyCodeDown: bit = MazeBoard::kKeyDown, opposite = MazeBoard::kKeyUp; return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 MazeBoard::~MazeBoard() {
@@ -113,13 +124,7 @@ void MazeBoard::OnMouseDown(InstanceHandle, int32_t button) {
 void MazeBoard::OnKeyDown(InstanceHandle, uint32_t key) {
     if (m_mode != kModePlaying) return;
     uint16_t bit = 0, opposite = 0;
-    switch (key) {
-    case kKeyCodeLeft: bit = kKeyLeft, opposite = kKeyRight; break;
-    case kKeyCodeUp: bit = kKeyUp, opposite = kKeyDown; break;
-    case kKeyCodeRight: bit = kKeyRight, opposite = kKeyLeft; break;
-    case kKeyCodeDown: bit = kKeyDown, opposite = kKeyUp; break;
-    default: return;
-    }
+    if (!ArrowBits(key, bit, opposite)) return;
     if (m_held) Drop();
     if (m_keys & opposite)
         m_queued |= bit;
@@ -130,13 +135,7 @@ void MazeBoard::OnKeyDown(InstanceHandle, uint32_t key) {
 void MazeBoard::OnKeyUp(InstanceHandle, uint32_t key) {
     if (m_mode != kModePlaying) return;
     uint16_t bit = 0, opposite = 0;
-    switch (key) {
-    case kKeyCodeLeft: bit = kKeyLeft, opposite = kKeyRight; break;
-    case kKeyCodeUp: bit = kKeyUp, opposite = kKeyDown; break;
-    case kKeyCodeRight: bit = kKeyRight, opposite = kKeyLeft; break;
-    case kKeyCodeDown: bit = kKeyDown, opposite = kKeyUp; break;
-    default: return;
-    }
+    if (!ArrowBits(key, bit, opposite)) return;
     m_keys &= uint16_t(~bit);
     m_queued &= uint16_t(~bit);
     if (m_queued & opposite) {

@@ -75,11 +75,11 @@ Point2 PaintTube::GetPaintPoint() const {
     return global;
 }
 
-bool PaintTube::IsPressed(const WString& part, const InstanceHandle& pressed, float x, float y) const {
+bool PaintTube::IsPressed(const WString& childName, const InstanceHandle& pressed, float x, float y) const {
     Instance_Movie* tube = m_movie.GetMovie<Instance_Movie>();
     if (!tube) return false;
-    Instance_Base* partMovie = tube->GetChildByName(part).GetMovie<Instance_Base>();
-    if (!partMovie || !partMovie->HitTestGlobal(x, y, false, nullptr).IsValid()) return false;
+    Instance_Base* child = tube->GetChildByName(childName).GetMovie<Instance_Base>();
+    if (!child || !child->HitTestGlobal(x, y, false, nullptr).IsValid()) return false;
     const Instance_Base* pressedInstance = pressed.GetMovie<Instance_Base>();
     if (!pressedInstance) return false;
     if (pressedInstance == tube) return true;

@@ -25,9 +25,9 @@ public:
     void PickUp();
     // The tip that paints, in global units.
     TolvEngine::Point2 GetPaintPoint() const;
-    // Whether the named part of the tube ("placed_tube", "taken_tube") and
+    // Whether the tube's child of that name ("placed_tube", "taken_tube") and
     // an instance named like the pressed one are hit at the global point.
-    bool IsPressed(const TolvEngine::WString& part, const TolvEngine::InstanceHandle& pressed, float x, float y) const;
+    bool IsPressed(const TolvEngine::WString& childName, const TolvEngine::InstanceHandle& pressed, float x, float y) const;
 
     const TolvEngine::WString& GetName() const { return m_name; }
     int32_t GetColour() const { return m_colour; }
