@@ -24,7 +24,7 @@ class FTDBoardTest : public MinigameTest {
 protected:
     FTDBoardTest() { files[u"FTD_options.xml"] = kOptions; }
     // Six differences d1..d6, each with both marks and both click areas.
-    FTD* Build(int32_t gameMode, SceneInfo* record = nullptr) {
+    FTD* Build(int32_t gameMode, SceneInfo* record = nullptr, const std::function<void(FTD&)>& extra = {}) {
         definitions.factories[u"board"] = [] { return new FTD(); };
         SceneInfo& target = record ? *record : scene;
         target.m_Name = u"cake_ftd_scene";
@@ -39,6 +39,7 @@ protected:
             for (const char16_t* name : {u"item_check_1", u"empty_check_1", u"item_clicklistener", u"empty_clicklistener"})
                 AddMovie(*difference, name);
         }
+        if (extra) extra(*board);
         board->Setup(&target, 0);
         Step();
         return board;
@@ -131,6 +132,36 @@ TEST_F(FTDBoardTest, ARestoredGameShowsTheDealtDifferencesWithTheFoundOnesMarked
     EXPECT_EQ(again->GetInactive().size(), 2u);
     for (FTDItem* item : again->GetActive()) EXPECT_EQ(item->IsMarked(), item->GetName() == found);
     EXPECT_EQ(again->GetActive()[0]->GetZoneName(), u"item_check_1_" + again->GetActive()[0]->GetName());
+}
+
+TEST_F(FTDBoardTest, TheMirrorCursorShowsTheMouseInTheOtherHalf) {
+    definitions.factories[u"FTDCursor"] = [] { return new SizedImage(); };
+    FTD* board = Build(1, nullptr, [this](FTD& b) {
+        AddImage(b, u"area_left", 0, 0, 100, 100);
+        AddImage(b, u"area_right", 200, 0, 100, 100);
+    });
+    Start(*board);
+    board->SetState(kBoardPlaying);
+    const Instance_Base* cursor = board->GetMirrorCursor().GetMovie<Instance_Base>();
+    ASSERT_NE(cursor, nullptr);
+    const struct {
+        int x, y;
+        bool shown;
+        float cx, cy;
+    } cases[] = {
+        {50, 40, true, 250, 40},   // left half into the right
+        {250, 40, true, 50, 40},   // right half into the left
+        {150, 40, true, -50, 40},  // on the split: from the right area
+        {301, 40, false, 0, 0},    // outside the covered rectangle
+    };
+    for (const auto& c : cases) {
+        SetMouse(c.x, c.y);
+        board->UpdateMirrorCursor();
+        EXPECT_EQ(cursor->IsVisible(), c.shown) << c.x;
+        if (!c.shown) continue;
+        EXPECT_FLOAT_EQ(cursor->GetLocalX(), c.cx) << c.x;
+        EXPECT_FLOAT_EQ(cursor->GetLocalY(), c.cy) << c.x;
+    }
 }
 
 TEST_F(FTDBoardTest, APressNoDifferenceTakesIsAWrongClick) {
