@@ -1,4 +1,5 @@
 #include "engine/ui/widgets/Container.h"
+#include "game/minigames/paint/PaintBoard.h"
 #include "game/scenes/board/Board.h"
 #include "game/minigames/clearing/ClearingBoard.h"
 #include "game/puzzles/PopupPanel.h"
@@ -36,6 +37,15 @@ TEST_F(MinigameTest, ClassesAreRegisteredWithTheirParentsFactoriesAndLuaParents)
         {"ClearingJewelerBoard", ClearingBoard::GetStaticClass(), "ClearingBoard"},
         {"ConservatoryBoard", ::Board::GetStaticClass(), "Board"},
         {"Butterfly", Instance_Movie::GetStaticClass(), "Instance_Movie"},
+        {"MazeBoard", ::Board::GetStaticClass(), "Board"},
+        {"MazeDataStore", SerialXMLClass::GetStaticClass(), nullptr},
+        {"FTDBoard", ::Board::GetStaticClass(), "Board"},
+        {"FTDDataStore", SerialXMLClass::GetStaticClass(), nullptr},
+        {"DictionaryBoard", ::Board::GetStaticClass(), "Board"},
+        {"PaintBoard", ::Board::GetStaticClass(), "Board"},
+        {"PaintAlmondsBoard", PaintBoard::GetStaticClass(), "PaintBoard"},
+        {"PaintCakeBoard", PaintBoard::GetStaticClass(), "PaintBoard"},
+        {"PaintAreaDataStore", SerialXMLClass::GetStaticClass(), nullptr},
     };
     lua_State* L = lua->GetState();
     for (const Case& c : cases) {

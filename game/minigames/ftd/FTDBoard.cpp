@@ -1,0 +1,249 @@
+#include "game/minigames/ftd/FTDBoard.h"
+
+#include "engine/core/classes/RInstanceClass.h"
+#include "engine/core/Log.h"
+#include "engine/core/random/Random.h"
+#include "engine/core/xml/XmlDocumentCache.h"
+#include "engine/core/xml/XmlNode.h"
+#include "engine/scene/instances/Instance_Movie.h"
+#include "game/minigames/ftd/FTDDataStore.h"
+#include "game/minigames/ftd/FTDItem.h"
+#include "game/shell/records/SceneInfo.h"
+
+#include <utility>
+
+using namespace TolvEngine;
+
+TOLV_IMPLEMENT_LUA_RCLASS(FTDBoard, "FTDBoard", MinigameBoard, &CreateNew<FTDBoard>, u"FTDBoard")
+
+const LuaClassSpec& FTDBoard::GetLuaClassSpec() {
+    static const LuaClassSpec desc{"FTDBoard", {&MinigameBoard::GetLuaClassName}, {}, nullptr};
+    return desc;
+}
+
+FTDBoard* FTDBoard::s_instance = nullptr;
+
+namespace {
+
+const WString kOptionsFile = u"FTD_options.xml";
+const WString kGownScene = u"vowmere_gown_ftd_scene";
+constexpr int32_t kSeasonedMode = 2;
+
+struct Glow {
+    const char16_t* effect;
+    float x, y;
+};
+
+struct FTDScene {
+    const char16_t* name;
+    Glow glows[2];
+    int glowCount;
+    uint32_t easy, hard;
+};
+
+// In scene-index order.
+const FTDScene kScenes[] = {
+    {u"vowmere_bouquet_ftd_scene", {{u"zpk6_bouqet_glow_3", 816, 347}, {u"zpk6_bouqet_glow_3", 401, 355}}, 2, 5, 3},
+    {u"ravioli_recipe_ftd_scene", {{u"zpk6_glow_diff_cake", 612, 368}, {}}, 1, 8, 4},
+    {u"vowmere_gown_ftd_scene", {{u"zpk6_glow_diff_cake", 612, 368}, {}}, 1, 9, 5},
+    {u"cake_ftd_scene", {{u"zpk6_glow_diff_cake", 612, 368}, {}}, 1, 7, 3},
+    {u"courtyard_ftd_scene", {{u"zpk6_glow_ftm", 612, 368}, {}}, 1, 9, 7},
+};
+constexpr int32_t kCourtyardIndex = 4;
+
+void Shuffle(std::vector<FTDItem*>& pool) {
+    Random::Twister& generator = Random::GetThreadGenerator();
+    for (size_t i = pool.size(); i > 1; --i) std::swap(pool[i - 1], pool[Random::Next(generator) % i]);
+}
+
+} // namespace
+
+FTDBoard::FTDBoard() { s_instance = this; }
+
+FTDBoard::~FTDBoard() {
+    for (FTDItem* item : m_active) delete item;
+    for (FTDItem* item : m_inactive) delete item;
+    if (s_instance == this) s_instance = nullptr;
+}
+
+void FTDBoard::OnLoad(InstanceHandle handle) {
+    if (handle != GetMovieHandle() || m_phase != kPhaseNew || !m_scene) return;
+    m_effectAnchor = GetChildByName(u"for_effect");
+    m_sceneIndex = -1;
+    const WString sceneName = GetSceneName();
+    for (int32_t i = 0; i < int32_t(std::size(kScenes)); ++i) {
+        const FTDScene& row = kScenes[i];
+        if (sceneName != row.name) continue;
+        Instance_Movie* anchor = m_effectAnchor.GetMovie<Instance_Movie>();
+        for (int g = 0; g < row.glowCount && anchor; ++g) {
+            InstanceHandle glow = anchor->CreateChildInstance(row.glows[g].effect, WString(), true, nullptr);
+            if (Instance_Base* effect = glow.GetMovie<Instance_Base>()) effect->SetPosition(row.glows[g].x, row.glows[g].y);
+        }
+        m_sceneIndex = i;
+        m_stacked = i == kCourtyardIndex;
+        break;
+    }
+    if (m_sceneIndex < 0) return;
+    SetFrame(m_sceneIndex);
+
+    m_store = dynamic_cast<FTDDataStore*>(m_scene->m_HasDataStore ? m_scene->GetDataStore() : nullptr);
+    if (m_store) {
+        m_phase = kPhaseRestored;
+        Restore();
+    } else {
+        m_store = new FTDDataStore();
+        m_scene->SetDataStore(m_store);
+        Deal();
+    }
+
+    Instance_Base* cursor = nullptr;
+    m_cursor = CreateChildInstance(u"FTDCursor", u"FTDCursor_0", true, nullptr, &cursor);
+    if (cursor) {
+        cursor->SetScaleXY(1.2f, 1.2f);
+        cursor->SetPosition(0, 0);
+        cursor->SetVisible(false);
+    }
+    m_leftArea = GetChildByName(u"area_left");
+    m_rightArea = GetChildByName(u"area_right");
+}
+
+FTDItem* FTDBoard::BindItem(const WString& name) {
+    InstanceHandle movie = GetChildByName(name);
+    if (!movie.IsValid()) Log(kLogInstances, "find-the-difference board \"%ls\": no difference \"%ls\"",
+                              GetName().c_str(), name.c_str());
+    auto* item = new FTDItem();
+    item->Bind(movie);
+    return item;
+}
+
+void FTDBoard::Deal() {
+    m_phase = kPhaseDealt;
+    const WString sceneName = GetSceneName();
+    XmlDocumentCache* cache = XmlDocumentCache::GetInstance();
+    const XmlNode* root = cache ? cache->Get(kOptionsFile) : nullptr;
+    if (!root) Log(kLogXml, "%ls cannot be read: %ls has no differences", kOptionsFile.c_str(), sceneName.c_str());
+    const XmlNode* level = nullptr;
+    for (const XmlNode* child : root ? root->GetChildren() : std::vector<XmlNode*>()) {
+        if (child->GetName() == u"LEVEL" && child->GetAttributeOr(u"sceneName", u"") == sceneName) {
+            level = child;
+            break;
+        }
+    }
+    if (level) {
+        m_easy = level->GetAttributeUInt(u"easyDifferenceNumber");
+        m_hard = level->GetAttributeUInt(u"hardDifferenceNumber");
+        m_toWin = level->GetAttributeUInt(u"differenceNumberToWin");
+    }
+    if (GetGameMode() != kSeasonedMode) {
+        if (m_sceneIndex >= 0) m_easy = kScenes[m_sceneIndex].easy, m_hard = kScenes[m_sceneIndex].hard;
+        m_toWin = m_easy + m_hard;
+    }
+    m_store->m_EasyDiffNumber = m_easy, m_store->m_HardDiffNumber = m_hard, m_store->m_DiffNumberToWin = m_toWin;
+    m_left = int32_t(m_toWin);
+
+    std::vector<FTDItem*> easy, hard;
+    if (level) {
+        for (const XmlNode* candidate : level->GetChildren()) {
+            if (candidate->GetName() != u"FTDITEM") continue;
+            const WString category = candidate->GetAttributeOr(u"category", u"");
+            std::vector<FTDItem*>* pool = category == u"easy" ? &easy : category == u"hard" ? &hard : nullptr;
+            if (!pool) continue;
+            if (easy.size() + hard.size() >= kMaxCandidates) {
+                Log(kLogXml, "%ls: %ls lists more than %u differences; the rest are left out", kOptionsFile.c_str(),
+                    sceneName.c_str(), unsigned(kMaxCandidates));
+                break;
+            }
+            pool->push_back(BindItem(candidate->GetAttributeOr(u"id", u"")));
+        }
+    }
+    // A count beyond its pool deals the whole pool.
+    for (auto [pool, count] : {std::pair{&easy, m_easy}, std::pair{&hard, m_hard}}) {
+        Shuffle(*pool);
+        for (size_t i = 0; i < pool->size(); ++i) {
+            FTDItem* item = (*pool)[i];
+            const bool dealt = i < count;
+            item->SetActive(dealt);
+            if (dealt) item->SetMarked(false);
+            m_store->m_Data[item->GetName()] = FTDDataStore::ItemData{dealt, false};
+            (dealt ? m_active : m_inactive).push_back(item);
+        }
+    }
+}
+
+void FTDBoard::Restore() {
+    m_easy = m_store->m_EasyDiffNumber, m_hard = m_store->m_HardDiffNumber, m_toWin = m_store->m_DiffNumberToWin;
+    m_left = int32_t(m_toWin);
+    for (const auto& [name, data] : m_store->m_Data) {
+        FTDItem* item = BindItem(name);
+        item->SetActive(data.bActive);
+        if (!data.bActive) {
+            m_inactive.push_back(item);
+            continue;
+        }
+        item->SetMarked(data.bFound);
+        if (data.bFound) --m_left;
+        m_active.push_back(item);
+    }
+}
+
+void FTDBoard::OnStart() {
+    MinigameBoard::OnStart();
+    m_phase = kPhaseStarted;
+    if (m_left <= 0) Skip();
+}
+
+void FTDBoard::Skip() {
+    if (GetSceneName() == kGownScene)
+        ShowMessagePopup(u"level_34_ftd_gown_phone_popup");
+    else
+        CompleteScene();
+}
+
+void FTDBoard::ShowDifferencesLeft(int32_t) { RefreshCentralPanel(); }
+
+void FTDBoard::OnDifferenceFound(FTDItem* item) {
+    if (m_phase != kPhaseStarted || !item) return;
+    PlaySound(u"mg_ftd_good_click");
+    item->SetMarked(true);
+    if (m_store) m_store->m_Data[item->GetName()].bFound = true;
+    --m_left;
+    ShowDifferencesLeft(m_left);
+    if (m_left == 0) Skip();
+}
+
+void FTDBoard::OnMouseDown(InstanceHandle, int32_t) {
+    const Point2 mouse = GetScreenMouse();
+    ReportWrongClick(u"mg_ftd_wrong_click", mouse.x, mouse.y);
+}
+
+void FTDBoard::Update() {
+    MinigameBoard::Update();
+    UpdateMirrorCursor();
+}
+
+void FTDBoard::UpdateMirrorCursor() {
+    Instance_Base* cursor = m_cursor.GetMovie<Instance_Base>();
+    Instance_Base* left = m_leftArea.GetMovie<Instance_Base>();
+    Instance_Base* right = m_rightArea.GetMovie<Instance_Base>();
+    if (!cursor || m_phase != kPhaseStarted || !IsInPlayState() || !left || !right) return;
+    const float lx = left->GetLocalX(), ly = left->GetLocalY(), lw = left->GetWidth(true);
+    const float rx = right->GetLocalX(), ry = right->GetLocalY(), rw = right->GetWidth(true), rh = right->GetHeight(true);
+    const float x0 = lx, x1 = m_stacked ? lx + lw : rx + rw, y0 = ly, y1 = ry + rh;
+    const Point2 mouse = GetLocalMousePosition();
+    if (mouse.x < x0 || mouse.x > x1 || mouse.y < y0 || mouse.y > y1) {
+        cursor->SetVisible(false);
+        return;
+    }
+    const bool inLeft = m_stacked ? mouse.y < (ry + rh + ly) / 2 : mouse.x < (rx + rw + lx) / 2;
+    Instance_Base* from = inLeft ? left : right;
+    Instance_Base* to = inLeft ? right : left;
+    Point2 global, local, mirrored, placed;
+    LocalToGlobalPoint(mouse, global);
+    if (!from->GlobalToLocalPoint(global, local)) return;
+    to->LocalToGlobalPoint(local, mirrored);
+    if (!GlobalToLocalPoint(mirrored, placed)) return;
+    cursor->SetPosition(placed.x, placed.y);
+    cursor->SetVisible(true);
+    // The window draws logical units one to one.
+    cursor->SetScaleXY(1.0f, 1.0f);
+}
