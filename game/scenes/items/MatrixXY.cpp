@@ -28,6 +28,10 @@ constexpr int32_t kOutlinePixelBudget = 2000;
 
 void SetImagePixelReader(ImagePixelReader reader) { Reader() = reader ? std::move(reader) : ReadImageInstancePixels; }
 
+bool ReadImagePixels(Instance_Base& image, uint32_t& width, uint32_t& height, std::vector<uint32_t>& pixels) {
+    return Reader() && Reader()(image, width, height, pixels) && pixels.size() >= size_t(width) * height;
+}
+
 bool IsShadowImageName(const WString& name) {
     if (EndsWith(name, u"_s.png")) return true;
     if (name.find(u"_s_") != WString::npos || name.find(u"_s ") != WString::npos) return true;

@@ -23,6 +23,8 @@ using ImagePixelReader = std::function<bool(TolvEngine::Instance_Base& image, ui
                                             std::vector<uint32_t>& pixels)>;
 // Image instances by default; tests put their own in (null restores the default).
 void SetImagePixelReader(ImagePixelReader reader);
+// Through the reader in use.
+bool ReadImagePixels(TolvEngine::Instance_Base& image, uint32_t& width, uint32_t& height, std::vector<uint32_t>& pixels);
 
 // Shadow pictures (lower-cased names) are never an item's own picture.
 bool IsShadowImageName(const TolvEngine::WString& lowerName);
