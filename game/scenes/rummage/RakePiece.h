@@ -29,7 +29,7 @@ public:
 class RakePiece {
 public:
     static constexpr int kMaxOutlinePoints = 12;
-    // An alpha above this is part of the outline.
+    // An alpha above this belongs to the outline.
     static constexpr uint32_t kOutlineAlpha = 10;
     // A piece that cannot find room after this many random spots stays where it landed.
     static constexpr int kMaxPlacementAttempts = 200;
@@ -55,6 +55,7 @@ public:
               std::vector<int>& visited, int depth, int maxDepth);
 
     const TolvEngine::InstanceHandle& GetMovie() const { return m_movie; }
+    RakeBoard* GetBoard() const { return m_board; }
     int GetIndex() const { return m_index; }
     const VertexList& GetOutline() const { return m_outline; }
     float GetRotation() const { return m_rotation; }
