@@ -3,6 +3,8 @@
 // buttons and dialogs in MapScreenButtons.cpp.
 #include "game/shell/book/MapScreen.h"
 
+#include "game/shell/hud/Hud.h"
+
 #include "engine/core/EngineManager.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/console/Console.h"
@@ -75,6 +77,8 @@ Instance_Movie* MapScreen::PagesMovie() const { return GetPages().GetMovie<Insta
 
 InstanceHandle MapScreen::Part(const WString& name) { return FindNamed(this, name); }
 
+Hud* MapScreen::GetHudPanel() const { return dynamic_cast<Hud*>(m_hud.GetMovie<Instance_Base>()); }
+
 // Loading -------------------------------------------------------------------
 
 void MapScreen::OnLoad(InstanceHandle handle) {
@@ -82,6 +86,7 @@ void MapScreen::OnLoad(InstanceHandle handle) {
     const Instance_Base* loaded = handle.GetMovie<Instance_Base>();
     if (!loaded || loaded->GetName() != u"BookScreen") return;
     m_hud = FindComponentByName(this, u"Hud");
+    if (Hud* hud = GetHudPanel()) hud->SetOwner(this);
     Game* game = Game::GetInstance();
     if (!GetProfileInfo() || (game && (game->GetState() == eGameIntro || game->IsNewPlayerPending()))) {
         AddPartAsGlobalHandler(FindComponentByName(this, u"okButton"));

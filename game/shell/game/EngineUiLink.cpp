@@ -1,5 +1,6 @@
 #include "game/shell/game/EngineUiLink.h"
 
+#include "game/shell/dialogs/MainMenuDialog.h"
 #include "engine/scene/instances/Instance_Image.h"
 #include "engine/ui/input/UserInterface.h"
 #include "engine/ui/screens/Screen.h"
@@ -7,6 +8,10 @@
 #include "engine/ui/widgets/Component.h"
 
 using namespace TolvEngine;
+
+void EngineUiLink::SetOpenedFromScene(const InstanceHandle& mainMenu, bool fromScene) {
+    if (auto* dialog = dynamic_cast<MainMenuDialog*>(mainMenu.GetMovie<Instance_Base>())) dialog->SetFromScene(fromScene);
+}
 
 namespace {
 
