@@ -2,6 +2,7 @@
 // page, build-an-item, menus) and the dialogs, balloons and phone popups it opens.
 #include "game/shell/book/MapScreen.h"
 
+#include "engine/ui/widgets/TextField.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/classes/RClass.h"
 #include "engine/core/profiles/IProfileMgr.h"
@@ -129,7 +130,8 @@ bool MapScreen::OnAlbumButton(const WString& name) {
 }
 
 void MapScreen::OnNewPlayerOk(Instance_Base* nameField) {
-    const WString typed = nameField ? TypedText(nameField->GetHandle()) : WString();
+    auto* entry = dynamic_cast<TextField*>(nameField);
+    const WString typed = entry ? entry->GetText() : nameField ? TypedText(nameField->GetHandle()) : WString();
     IProfileMgr* store = IProfileMgr::GetInstance();
     Game* game = Game::GetInstance();
     // The page offers its button only for a name; a click without one does nothing.
