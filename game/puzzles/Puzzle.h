@@ -4,10 +4,10 @@
 // looped sounds its actions started and the zones they selected. Read from
 // the puzzle file; once played, saved into the scene record in the same
 // element shape and restored from there.
-#include "game/scenes/rules/IBoardRulesPuzzle.h"
 #include "engine/render/audio/SoundHandle.h"
 #include "engine/scene/InstanceHandle.h"
 #include "game/scenes/board/IBoardPuzzle.h"
+#include "game/scenes/rules/IBoardRulesPuzzle.h"
 #include "game/shell/records/ScenePuzzle.h"
 
 #include <functional>

@@ -4,9 +4,9 @@
 // buttons, the central panel (find list, inventory or a counter), a
 // one-line message bar for hover messages, a darkening layer and a mouse
 // blocker. The board creates it beside itself under the user-interface root.
-#include "game/scenes/rules/IBoardRulesPanel.h"
 #include "engine/ui/widgets/Panel.h"
 #include "game/scenes/board/IGamePanel.h"
+#include "game/scenes/rules/IBoardRulesPanel.h"
 
 namespace TolvEngine {
 class BitmapNumber;

@@ -3,7 +3,6 @@
 // buttons and dialogs in MapScreenButtons.cpp.
 #include "game/shell/book/MapScreen.h"
 
-#include "game/shell/hud/Hud.h"
 
 #include "engine/core/EngineManager.h"
 #include "engine/core/StringUtil.h"
@@ -17,6 +16,7 @@
 #include "game/shell/book/LocationView.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/game/GameCursor.h"
+#include "game/shell/hud/Hud.h"
 #include "game/shell/locations/Locations.h"
 #include "game/shell/locations/ProfileRecords.h"
 #include "game/shell/records/ProfileInfo.h"

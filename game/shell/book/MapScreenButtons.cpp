@@ -2,7 +2,6 @@
 // page, build-an-item, menus) and the dialogs, balloons and phone popups it opens.
 #include "game/shell/book/MapScreen.h"
 
-#include "engine/ui/widgets/TextField.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/classes/RClass.h"
 #include "engine/core/profiles/IProfileMgr.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/screens/_ScreenMgr.h"
 #include "engine/ui/widgets/CheckBox.h"
 #include "engine/ui/widgets/RadioButton.h"
+#include "engine/ui/widgets/TextField.h"
 #include "game/shell/book/BookLookup.h"
 #include "game/shell/tutorial/TutorialBalloons.h"
 #include "game/shell/book/LocationView.h"

@@ -1,11 +1,11 @@
 #include "game/shell/game/EngineUiLink.h"
 
-#include "game/shell/dialogs/MainMenuDialog.h"
 #include "engine/scene/instances/Instance_Image.h"
 #include "engine/ui/input/UserInterface.h"
 #include "engine/ui/screens/Screen.h"
 #include "engine/ui/screens/_ScreenMgr.h"
 #include "engine/ui/widgets/Component.h"
+#include "game/shell/dialogs/MainMenuDialog.h"
 
 using namespace TolvEngine;
 
