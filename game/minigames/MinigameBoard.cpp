@@ -2,6 +2,8 @@
 
 #include "engine/render/audio/Audio.h"
 #include "engine/scene/instances/InstanceRegistry.h"
+#include "game/puzzles/Popup.h"
+#include "game/puzzles/Puzzle.h"
 #include "game/scenes/board/BoardHelpers.h"
 #include "game/scenes/board/IGamePanel.h"
 #include "game/shell/records/ProfileInfo.h"
@@ -11,8 +13,7 @@ using namespace TolvEngine;
 
 void MinigameBoard::GoToScene(const WString& sceneName) { CompleteAndGoTo(sceneName); }
 
-// The board's wrong-click rule does not take a sound yet.
-void MinigameBoard::ReportWrongClick(const WString&, float x, float y) { OnWrongClick(x, y); }
+void MinigameBoard::ReportWrongClick(const WString& sound, float x, float y) { OnWrongClick(true, sound, x, y); }
 
 void MinigameBoard::ReportPlayerAction() { OnPlayerAction(); }
 
@@ -20,8 +21,13 @@ void MinigameBoard::RefreshCentralPanel() {
     if (IGamePanel* panel = GetGamePanel()) panel->RefreshCentralPanel();
 }
 
-// The puzzle offers no lookup of its scene popups yet: none is found.
-bool MinigameBoard::AdvanceScenePopup(const WString&) { return false; }
+bool MinigameBoard::AdvanceScenePopup(const WString& name) {
+    const ::Puzzle* puzzle = dynamic_cast<::Puzzle*>(GetPuzzle());
+    Popup* popup = puzzle ? puzzle->FindScenePopup(name) : nullptr;
+    if (!popup) return false;
+    if (popup->GetFrameIndex() == 0) popup->GotoNextFrame();
+    return true;
+}
 
 void MinigameBoard::PlaySound(const WString& name) {
     if (Audio* audio = Audio::GetInstance()) audio->PlaySound(name, false);

@@ -652,3 +652,17 @@ bool Puzzle::SetItemMessage(const WString& text1, const WString& text2, const WS
         }
     return false;
 }
+
+void Puzzle::AdvanceScenePopup(const WString& name) {
+    Popup* popup = FindScenePopup(name);
+    if (popup && !popup->IsLastFrame()) popup->GotoNextFrame();
+}
+
+void Puzzle::EnableCondition(const WString& name) {
+    if (PopupCondition* condition = FindCondition(name)) condition->SetDisabled(false);
+}
+
+void Puzzle::SetZoneFrame(const WString& zone, int32_t frame) {
+    PopupActiveZone* found = FindZone(zone, false);
+    if (found && frame >= 0 && frame < found->GetFrameCount()) found->GotoFrame(frame);
+}

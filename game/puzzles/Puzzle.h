@@ -7,6 +7,7 @@
 #include "engine/render/audio/SoundHandle.h"
 #include "engine/scene/InstanceHandle.h"
 #include "game/scenes/board/IBoardPuzzle.h"
+#include "game/scenes/rules/IBoardRulesPuzzle.h"
 #include "game/shell/records/ScenePuzzle.h"
 
 #include <functional>
@@ -21,7 +22,7 @@ class PopupCondition;
 class PuzzleBoard;
 class PuzzleItem;
 
-class Puzzle : public ScenePuzzle, public IBoardPuzzle {
+class Puzzle : public ScenePuzzle, public IBoardPuzzle, public IBoardRulesPuzzle {
     TOLV_DECLARE_RCLASS(Puzzle)
 
 public:
@@ -57,7 +58,7 @@ public:
     void TickGlowCountdown() override;
     void ClearHover() override { m_hovered = 0; }
     void EvaluateProgressConditions() override;
-    void GlowPopupZones();
+    void GlowPopupZones() override;
     void UpdateCursorShape() override;
     // hits: instances under the mouse; a popup behind one of them is passed over.
     bool HandleMouseDown(const std::vector<TolvEngine::InstanceHandle>& hits);
@@ -72,7 +73,12 @@ public:
     void PlayFoundOnPopups() override;
     void ApplyPopupFrames();
     bool HasHintableZones();
-    void PlayHint();
+    void PlayHint() override;
+    // What the board's rules ask.
+    bool IsSnfHintEnabled() override { return IsSnfEnabled(); }
+    void AdvanceScenePopup(const TolvEngine::WString& name) override;
+    void EnableCondition(const TolvEngine::WString& name) override;
+    void SetZoneFrame(const TolvEngine::WString& zone, int32_t frame) override;
     void CollectHintableZones(std::vector<PopupActiveZone*>& out);
     // Zones of the enabled popups' current frames named "H_" + number + "_...".
     void CollectHintZones(int32_t number, std::vector<PopupActiveZone*>& out);

@@ -6,6 +6,7 @@
 // blocker. The board creates it beside itself under the user-interface root.
 #include "engine/ui/widgets/Panel.h"
 #include "game/scenes/board/IGamePanel.h"
+#include "game/scenes/rules/IBoardRulesPanel.h"
 
 namespace TolvEngine {
 class BitmapNumber;
@@ -16,7 +17,7 @@ class CentralPanel;
 class PuzzleItem;
 class SceneInfo;
 
-class GamePanel : public TolvEngine::Panel, public IGamePanel {
+class GamePanel : public TolvEngine::Panel, public IGamePanel, public IBoardRulesPanel {
     TOLV_DECLARE_RCLASS(GamePanel)
     TOLV_DECLARE_LUA_CLASS(GamePanel)
 
@@ -42,22 +43,22 @@ public:
     void RefreshAll() override;
     virtual void AddInventoryItem(PuzzleItem* item);
     virtual void RemoveInventoryItem(PuzzleItem* item);
-    virtual void CloseBoard();
+    void CloseBoard() override;
     virtual void OpenMainMenu();
     virtual void SetupTimePanel();
     virtual void UpdatePauseButton();
     void UpdateTimeDisplay() override;
     virtual void OnTimeChanged() { UpdateTimeDisplay(); }
     void UpdateHintButton() override;
-    virtual void SetHintCount(int32_t count);
+    void SetHintCount(int32_t count) override;
     void SetHintEnabled(bool on) override;
-    virtual bool HasHintButton();
-    virtual bool IsHintEnabled();
+    bool HasHintButton() override;
+    bool IsHintEnabled() override;
     virtual void OnTimePenalty() {}
     virtual void ReservedHook() {}
     void SetSkipEnabled(bool on) override;
-    virtual bool IsSkipEnabled();
-    virtual void UpdateBluebirdCounter();
+    bool IsSkipEnabled() override;
+    void UpdateBluebirdCounter() override;
     virtual void SetInputBlocked(bool) {}
     virtual void OnStartDelayElapsed() {}
     virtual int32_t GetListTextWidth() { return 0; }

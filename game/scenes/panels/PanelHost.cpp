@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/xml/XmlNode.h"
+#include "game/puzzles/PopupActiveZone.h"
+#include "game/puzzles/Puzzle.h"
 #include "game/scenes/board/Board.h"
 #include "game/scenes/items/Item.h"
 #include "game/scenes/panels/GamePanel.h"
@@ -14,6 +16,9 @@ using namespace TolvEngine;
 namespace {
 PanelHost s_defaultHost;
 PanelHost* s_host = nullptr;
+
+// The scene's puzzle when it is the real one.
+Puzzle* ScenePuzzleOf(Board* board) { return board ? dynamic_cast<Puzzle*>(board->GetPuzzle()) : nullptr; }
 
 // Each step of font reduction is a text child looked up by number; more
 // than this is a broken configuration, not a font family.
@@ -42,6 +47,42 @@ bool PanelHost::CancelDrag(Board* board) { return board && board->CancelDrag(); 
 
 void PanelHost::AskPanic(Board* board) {
     if (board) board->AskPanic();
+}
+
+void PanelHost::UseHint(Board* board) {
+    if (board) board->UseHint();
+}
+
+void PanelHost::OpenDialog(Board* board, const WString& name, int32_t argument) {
+    if (board) board->OpenDialog(name, argument != 0);
+}
+
+bool PanelHost::IsPerfectMatchScene(Board* board) { return board && board->IsPerfectMatchScene(); }
+
+bool PanelHost::IsClearingScene(Board* board) { return board && board->IsClearingScene(); }
+
+bool PanelHost::HasHintTarget(Board* board) { return board && board->HasHintTarget(); }
+
+void PanelHost::ShowTutorialBalloon(Board* board, const WString& name, float x, float y, int32_t delay, bool flag) {
+    if (board) board->ShowTutorialBalloon(name, int32_t(x), int32_t(y), delay, flag);
+}
+
+bool PanelHost::IsPuzzleFindingEnabled(Board* board) {
+    const Puzzle* puzzle = ScenePuzzleOf(board);
+    return puzzle && puzzle->IsSnfEnabled();
+}
+
+bool PanelHost::HasHintableZones(Board* board) {
+    Puzzle* puzzle = ScenePuzzleOf(board);
+    return puzzle && puzzle->HasHintableZones();
+}
+
+bool PanelHost::FindZoneGroup(Board* board, const WString& zone, WString& group) {
+    const Puzzle* puzzle = ScenePuzzleOf(board);
+    const PopupActiveZone* found = puzzle ? puzzle->FindZone(zone, true) : nullptr;
+    if (!found) return false;
+    group = found->GetGroupId();
+    return true;
 }
 
 bool PanelHost::FindItem(Board* board, const WString& id, bool& inPopup, WString& name) {

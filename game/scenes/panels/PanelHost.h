@@ -1,7 +1,7 @@
 #pragma once
 // What the scene's panels ask of the board they frame, of its puzzle and of
-// the game. The default host asks the board and the game object; what the
-// puzzle and the mini-game boards answer comes with them (they install a host
+// the game. The default host asks the board, the scene's puzzle and the game
+// object; the mini-game boards' counters come with them (they install a host
 // of their own), and until then the default answers "nothing".
 #include "engine/core/WString.h"
 #include "engine/scene/InstanceHandle.h"
@@ -32,26 +32,25 @@ public:
     // The start frames have run out.
     virtual bool IsInputReady(Board* board);
     virtual bool CancelDrag(Board* board);
-    virtual void UseHint(Board* /*board*/) {}
+    virtual void UseHint(Board* board);
     virtual void AskPanic(Board* board);
     virtual void CloseZoom(Board* /*board*/) {}
-    virtual void OpenDialog(Board* /*board*/, const TolvEngine::WString& /*name*/, int32_t /*argument*/) {}
-    virtual bool IsPerfectMatchScene(Board* /*board*/) { return false; }
-    virtual bool IsClearingScene(Board* /*board*/) { return false; }
-    virtual bool HasHintTarget(Board* /*board*/) { return false; }
-    virtual void ShowTutorialBalloon(Board* /*board*/, const TolvEngine::WString& /*name*/, float /*x*/, float /*y*/,
-                                     int32_t /*delay*/, bool /*flag*/) {}
+    // An argument other than 0 pauses the board while the dialog is open.
+    virtual void OpenDialog(Board* board, const TolvEngine::WString& name, int32_t argument);
+    virtual bool IsPerfectMatchScene(Board* board);
+    virtual bool IsClearingScene(Board* board);
+    virtual bool HasHintTarget(Board* board);
+    virtual void ShowTutorialBalloon(Board* board, const TolvEngine::WString& name, float x, float y, int32_t delay,
+                                     bool flag);
     // The board's item of that id: whether it lies in a popup and its name.
     virtual bool FindItem(Board* board, const TolvEngine::WString& id, bool& inPopup, TolvEngine::WString& name);
 
     // The scene's puzzle.
     // The hidden-object flag "puzzle_snf_enable".
-    virtual bool IsPuzzleFindingEnabled(Board* /*board*/) { return false; }
-    virtual bool HasHintableZones(Board* /*board*/) { return false; }
+    virtual bool IsPuzzleFindingEnabled(Board* board);
+    virtual bool HasHintableZones(Board* board);
     // The "group_id" of the zone of that name in the current frame of any popup.
-    virtual bool FindZoneGroup(Board* /*board*/, const TolvEngine::WString& /*zone*/, TolvEngine::WString& /*group*/) {
-        return false;
-    }
+    virtual bool FindZoneGroup(Board* board, const TolvEngine::WString& zone, TolvEngine::WString& group);
     // The frame index of each zone in the current frame of the puzzle's popup
     // of that name; none without the popup.
     virtual std::vector<int32_t> GetZoneFrames(Board* /*board*/, const TolvEngine::WString& /*popup*/) { return {}; }

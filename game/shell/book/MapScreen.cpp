@@ -3,6 +3,7 @@
 // buttons and dialogs in MapScreenButtons.cpp.
 #include "game/shell/book/MapScreen.h"
 
+
 #include "engine/core/EngineManager.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/console/Console.h"
@@ -15,6 +16,7 @@
 #include "game/shell/book/LocationView.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/game/GameCursor.h"
+#include "game/shell/hud/Hud.h"
 #include "game/shell/locations/Locations.h"
 #include "game/shell/locations/ProfileRecords.h"
 #include "game/shell/records/ProfileInfo.h"
@@ -75,6 +77,8 @@ Instance_Movie* MapScreen::PagesMovie() const { return GetPages().GetMovie<Insta
 
 InstanceHandle MapScreen::Part(const WString& name) { return FindNamed(this, name); }
 
+Hud* MapScreen::GetHudPanel() const { return dynamic_cast<Hud*>(m_hud.GetMovie<Instance_Base>()); }
+
 // Loading -------------------------------------------------------------------
 
 void MapScreen::OnLoad(InstanceHandle handle) {
@@ -82,6 +86,7 @@ void MapScreen::OnLoad(InstanceHandle handle) {
     const Instance_Base* loaded = handle.GetMovie<Instance_Base>();
     if (!loaded || loaded->GetName() != u"BookScreen") return;
     m_hud = FindComponentByName(this, u"Hud");
+    if (Hud* hud = GetHudPanel()) hud->SetOwner(this);
     Game* game = Game::GetInstance();
     if (!GetProfileInfo() || (game && (game->GetState() == eGameIntro || game->IsNewPlayerPending()))) {
         AddPartAsGlobalHandler(FindComponentByName(this, u"okButton"));

@@ -19,6 +19,7 @@ namespace TolvEngine {
 class Console;
 class Screen;
 } // namespace TolvEngine
+class Hud;
 class aAmbientSoundSystem;
 class Level;
 class Location;
@@ -130,6 +131,8 @@ public:
     void SetTurnBackwards(bool on) { m_turnBackwards = on; }
     const TolvEngine::InstanceHandle& GetLocationsMovie() const { return m_locations; }
     const TolvEngine::InstanceHandle& GetHud() const { return m_hud; }
+    // The HUD's panel, null while the book has none.
+    Hud* GetHudPanel() const;
     aAmbientSoundSystem* GetAmbience() const { return m_ambience.get(); }
 
     static void RegisterLuaMethods(std::vector<TolvEngine::LuaMethod>&) {}

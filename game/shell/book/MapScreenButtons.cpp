@@ -10,6 +10,7 @@
 #include "engine/ui/screens/_ScreenMgr.h"
 #include "engine/ui/widgets/CheckBox.h"
 #include "engine/ui/widgets/RadioButton.h"
+#include "engine/ui/widgets/TextField.h"
 #include "game/shell/book/BookLookup.h"
 #include "game/shell/tutorial/TutorialBalloons.h"
 #include "game/shell/book/LocationView.h"
@@ -129,7 +130,8 @@ bool MapScreen::OnAlbumButton(const WString& name) {
 }
 
 void MapScreen::OnNewPlayerOk(Instance_Base* nameField) {
-    const WString typed = nameField ? TypedText(nameField->GetHandle()) : WString();
+    auto* entry = dynamic_cast<TextField*>(nameField);
+    const WString typed = entry ? entry->GetText() : nameField ? TypedText(nameField->GetHandle()) : WString();
     IProfileMgr* store = IProfileMgr::GetInstance();
     Game* game = Game::GetInstance();
     // The page offers its button only for a name; a click without one does nothing.

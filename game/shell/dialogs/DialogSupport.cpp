@@ -7,6 +7,7 @@
 #include "engine/scene/instances/Instance_Movie.h"
 #include "engine/ui/screens/_ScreenMgr.h"
 #include "engine/ui/widgets/Component.h"
+#include "engine/ui/widgets/TextField.h"
 #include "game/shell/game/Game.h"
 
 using namespace TolvEngine;
@@ -21,10 +22,12 @@ void SetChildText(const Instance_Movie* movie, const WString& path, const WStrin
 }
 
 InstanceHandle GetFieldTextInstance(const Component* field) {
+    if (const auto* entry = dynamic_cast<const TextField*>(field)) return entry->GetTextInstance();
     return field ? field->GetChildByName(WString(u"text")).AsText() : InstanceHandle();
 }
 
-void SetFieldText(const Component* field, const WString& text) {
+void SetFieldText(Component* field, const WString& text) {
+    if (auto* entry = dynamic_cast<TextField*>(field)) return entry->SetText(text);
     if (Instance_Text* instance = AsText(GetFieldTextInstance(field))) instance->SetText(text);
 }
 

@@ -26,7 +26,7 @@ void SetChildText(const TolvEngine::Instance_Movie* movie, const TolvEngine::WSt
 
 // A text field's text lives in its text child "text".
 TolvEngine::InstanceHandle GetFieldTextInstance(const TolvEngine::Component* field);
-void SetFieldText(const TolvEngine::Component* field, const TolvEngine::WString& text);
+void SetFieldText(TolvEngine::Component* field, const TolvEngine::WString& text);
 
 // Plays a sound of the sound list once, without keeping it.
 void PlayInterfaceSound(const TolvEngine::WString& name);

@@ -1,6 +1,10 @@
 #include "game/shell/dialogs/DialogsHost.h"
 
 #include "engine/core/Log.h"
+#include "game/scenes/board/Board.h"
+#include "game/scenes/panels/GamePanel.h"
+#include "game/shell/book/MapScreen.h"
+#include "game/shell/hud/Hud.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,6 +21,34 @@ DialogsHost* s_host = nullptr;
 DialogsHost& GetDialogsHost() { return s_host ? *s_host : s_defaultHost; }
 
 void SetDialogsHost(DialogsHost* host) { s_host = host; }
+
+void DialogsHost::EnterProfile(MapScreen* book, bool entering) {
+    if (book) book->EnterProfile(entering);
+}
+
+void DialogsHost::OpenPhonePopup(MapScreen* book, const WString& name) {
+    if (book) book->OpenPhonePopup(name);
+}
+
+void DialogsHost::UpdateHudClock(MapScreen* book) {
+    if (Hud* hud = book ? book->GetHudPanel() : nullptr) hud->UpdateClock();
+}
+
+void DialogsHost::Resume(Board* board) {
+    if (board) board->Resume();
+}
+
+bool DialogsHost::IsPerfectMatchScene(Board* board) { return board && board->IsPerfectMatchScene(); }
+
+bool DialogsHost::IsClearingScene(Board* board) { return board && board->IsClearingScene(); }
+
+void DialogsHost::OpenDialog(Board* board, const WString& name, int32_t mode) {
+    if (board) board->OpenDialog(name, mode != 0);
+}
+
+void DialogsHost::UpdatePauseButton(Board* board) {
+    if (GamePanel* panel = board ? dynamic_cast<GamePanel*>(board->GetGamePanel()) : nullptr) panel->UpdatePauseButton();
+}
 
 bool DialogsHost::OpenLink(const WString& address) {
     // A short-lived shell starts the desktop's opener in the background and

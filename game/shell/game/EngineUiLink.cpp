@@ -5,8 +5,13 @@
 #include "engine/ui/screens/Screen.h"
 #include "engine/ui/screens/_ScreenMgr.h"
 #include "engine/ui/widgets/Component.h"
+#include "game/shell/dialogs/MainMenuDialog.h"
 
 using namespace TolvEngine;
+
+void EngineUiLink::SetOpenedFromScene(const InstanceHandle& mainMenu, bool fromScene) {
+    if (auto* dialog = dynamic_cast<MainMenuDialog*>(mainMenu.GetMovie<Instance_Base>())) dialog->SetFromScene(fromScene);
+}
 
 namespace {
 

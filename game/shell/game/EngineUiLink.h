@@ -18,6 +18,7 @@ public:
     void CloseModalScreens() override;
     void Close(const TolvEngine::InstanceHandle& screen, bool accepted) override;
     void CenterInArea(const TolvEngine::InstanceHandle& screen, float x, float y) override;
+    void SetOpenedFromScene(const TolvEngine::InstanceHandle& mainMenu, bool fromScene) override;
     using GameUiLink::Close;
 
     // Depth first below the instance: the first component of that name.

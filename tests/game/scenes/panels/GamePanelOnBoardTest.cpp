@@ -5,6 +5,9 @@
 #include "game/scenes/board/Board.h"
 #include "game/scenes/panels/GamePanel.h"
 #include "game/scenes/panels/PanelHost.h"
+#include "game/scenes/rules/IBoardRulesPanel.h"
+#include "game/puzzles/Puzzle.h"
+#include "game/shell/records/SceneInfo.h"
 #include "tests/game/scenes/board/BoardTestSupport.h"
 
 using namespace TolvEngine;
@@ -48,6 +51,39 @@ TEST_F(GamePanelOnBoardTest, TheBoardKeepsTheGamePanelAndItsButtonsReachTheGame)
     ASSERT_EQ(pause->GetListener(), panel);
     panel->OnButtonClick(pause);
     EXPECT_TRUE(game->IsPaused());
+}
+
+TEST_F(GamePanelOnBoardTest, TheDefaultHostAsksTheBoardAndItsPuzzle) {
+    InstallPuzzleFactory();
+    Board* board = StartBoard(hall);
+    ASSERT_NE(board, nullptr);
+    Step(6);
+    PanelHost& host = GetPanelHost();
+    EXPECT_NE(dynamic_cast<IBoardRulesPanel*>(host.GetGamePanel(board)), nullptr);
+    EXPECT_EQ(host.IsPerfectMatchScene(board), board->IsPerfectMatchScene());
+    EXPECT_EQ(host.IsClearingScene(board), board->IsClearingScene());
+    EXPECT_EQ(host.HasHintTarget(board), board->HasHintTarget());
+
+    auto* puzzle = dynamic_cast<Puzzle*>(board->GetPuzzle());
+    ASSERT_NE(puzzle, nullptr) << "the scene record's puzzle is the real one";
+    for (bool on : {true, false}) {
+        puzzle->SetSnfEnabled(on);
+        EXPECT_EQ(host.IsPuzzleFindingEnabled(board), on);
+    }
+    EXPECT_EQ(host.HasHintableZones(board), puzzle->HasHintableZones());
+    WString group = u"untouched";
+    EXPECT_FALSE(host.FindZoneGroup(board, u"no_such_zone", group));
+    EXPECT_EQ(group, u"untouched");
+
+    // No screen manager here: the board opens nothing and goes on playing.
+    host.OpenDialog(board, u"Game_LeaveMinigameDialog", 1);
+    EXPECT_EQ(board->GetState(), kBoardPlaying);
+
+    // Without a board nothing is asked.
+    EXPECT_FALSE(host.IsPuzzleFindingEnabled(nullptr));
+    EXPECT_FALSE(host.HasHintTarget(nullptr));
+    host.UseHint(nullptr);
+    host.ShowTutorialBalloon(nullptr, u"balloon", 1, 2, 3, true);
 }
 
 } // namespace

@@ -56,6 +56,10 @@ public:
         Log("dialog:" + WideToUtf8(name) + "/" + std::to_string(argument));
     }
     bool IsPerfectMatchScene(Board*) override { return perfectMatch; }
+    // The boards here are stand-ins: nothing may reach the real board or puzzle.
+    bool IsClearingScene(Board*) override { return false; }
+    bool IsPuzzleFindingEnabled(Board*) override { return false; }
+    bool HasHintableZones(Board*) override { return false; }
     bool HasHintTarget(Board*) override { return hintTarget; }
     void ShowTutorialBalloon(Board*, const WString& name, float, float, int32_t delay, bool) override {
         Log("balloon:" + WideToUtf8(name) + "/" + std::to_string(delay));
