@@ -49,6 +49,10 @@ void PanelHost::AskPanic(Board* board) {
     if (board) board->AskPanic();
 }
 
+void PanelHost::CloseZoom(Board* board) {
+    if (board) board->CloseZoom();
+}
+
 void PanelHost::UseHint(Board* board) {
     if (board) board->UseHint();
 }

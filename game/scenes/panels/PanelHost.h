@@ -34,7 +34,7 @@ public:
     virtual bool CancelDrag(Board* board);
     virtual void UseHint(Board* board);
     virtual void AskPanic(Board* board);
-    virtual void CloseZoom(Board* /*board*/) {}
+    virtual void CloseZoom(Board* board);
     // An argument other than 0 pauses the board while the dialog is open.
     virtual void OpenDialog(Board* board, const TolvEngine::WString& name, int32_t argument);
     virtual bool IsPerfectMatchScene(Board* board);
