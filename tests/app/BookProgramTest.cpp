@@ -61,7 +61,7 @@ std::string ReadSave(const std::filesystem::path& home) {
 
 TEST(BookProgram, ANewPlayerNamesItselfAndTheBookOpensOnLevelOne) {
     tolvtest::ProgramOptions options;
-    options.frameLimit = 700;
+    options.frameLimit = 400;
     options.prepare = [](const std::filesystem::path& tree) {
         tolvtest::WriteFileBytes(tree / "game/input/script/main.luc", kReportScript);
     };
@@ -71,10 +71,10 @@ TEST(BookProgram, ANewPlayerNamesItselfAndTheBookOpensOnLevelOne) {
     // for the report once the book has turned to level 1.
     tolvtest::WriteFileBytes(scripts.Path() / "input.txt",
                              "200 down left 10 10\n220 up left 10 10\n"
-                             "1000 key 16\n1020 key 65\n1040 keyup 65\n1060 keyup 16\n"
-                             "1100 key 78\n1120 keyup 78\n1200 key 78\n1220 keyup 78\n"
-                             "1500 key 13\n1520 keyup 13\n4500 key 13\n4520 keyup 13\n"
-                             "8000 key 90\n8020 keyup 90\n");
+                             "600 key 16\n620 key 65\n640 keyup 65\n660 keyup 16\n"
+                             "700 key 78\n720 keyup 78\n800 key 78\n820 keyup 78\n"
+                             "1000 key 13\n1020 keyup 13\n3500 key 13\n3520 keyup 13\n"
+                             "6000 key 90\n6020 keyup 90\n");
     options.env["TOLV_INPUT_SCRIPT"] = scripts.Path() / "input.txt";
     const auto result = tolvtest::RunProgram(options);
     ASSERT_FALSE(result.timedOut);
