@@ -16,7 +16,12 @@
 
 using namespace TolvEngine;
 
-TOLV_IMPLEMENT_RINSTANCECLASS(Popup, "Popup", Panel, &CreateNew<Popup>, u"Popup", nullptr)
+TOLV_IMPLEMENT_LUA_RCLASS(Popup, "Popup", Panel, &CreateNew<Popup>, u"Popup")
+
+const LuaClassSpec& Popup::GetLuaClassSpec() {
+    static const LuaClassSpec desc{"Popup", {&Panel::GetLuaClassName}, {}, &LuaClass<Popup>::ConstructFromLua};
+    return desc;
+}
 
 namespace {
 

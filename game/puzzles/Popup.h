@@ -17,6 +17,7 @@ enum PopupType : int32_t {
 
 class Popup : public TolvEngine::Panel, public Frameable {
     TOLV_DECLARE_RCLASS(Popup)
+    TOLV_DECLARE_LUA_CLASS(Popup)
 
 public:
     Popup() = default;

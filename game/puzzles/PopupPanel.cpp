@@ -7,7 +7,13 @@
 
 using namespace TolvEngine;
 
-TOLV_IMPLEMENT_RINSTANCECLASS(PopupPanel, "PopupPanel", Panel, &CreateNew<PopupPanel>, u"PopupPanel", nullptr)
+TOLV_IMPLEMENT_LUA_RCLASS(PopupPanel, "PopupPanel", Panel, &CreateNew<PopupPanel>, u"PopupPanel")
+
+const LuaClassSpec& PopupPanel::GetLuaClassSpec() {
+    static const LuaClassSpec desc{"PopupPanel", {&Panel::GetLuaClassName}, {},
+                                   &LuaClass<PopupPanel>::ConstructFromLua};
+    return desc;
+}
 
 PopupPanel::~PopupPanel() = default;
 

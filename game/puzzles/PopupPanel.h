@@ -10,6 +10,7 @@ class Puzzle;
 
 class PopupPanel : public TolvEngine::Panel {
     TOLV_DECLARE_RCLASS(PopupPanel)
+    TOLV_DECLARE_LUA_CLASS(PopupPanel)
 
 public:
     PopupPanel() = default;

@@ -14,7 +14,7 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(FTMBoard, "FTMBoard", MinigameBoard, &CreateNew<FTMBoard>, u"FTMBoard")
 
 const LuaClassSpec& FTMBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"FTMBoard", {&MinigameBoard::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"FTMBoard", {&Board::GetLuaClassName}, {}, &LuaClass<FTMBoard>::ConstructFromLua};
     return desc;
 }
 

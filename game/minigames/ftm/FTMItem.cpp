@@ -8,7 +8,8 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(FTMItem, "FTMItem", Instance_Movie, &CreateNew<FTMItem>, u"FTMItem")
 
 const LuaClassSpec& FTMItem::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"FTMItem", {&Instance_Movie::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"FTMItem", {&Instance_Movie::GetLuaClassName}, {},
+                                   &LuaClass<FTMItem>::ConstructFromLua};
     return desc;
 }
 

@@ -17,7 +17,8 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(JigsawBoard, "JigsawBoard", MinigameBoard, &CreateNew<JigsawBoard>, u"JigsawBoard")
 
 const LuaClassSpec& JigsawBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"JigsawBoard", {&MinigameBoard::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"JigsawBoard", {&Board::GetLuaClassName}, {},
+                                   &LuaClass<JigsawBoard>::ConstructFromLua};
     return desc;
 }
 

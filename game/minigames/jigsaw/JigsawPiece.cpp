@@ -12,7 +12,8 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(JigsawPiece, "JigsawPiece", Instance_Movie, &CreateNew<JigsawPiece>, u"JigsawPiece")
 
 const LuaClassSpec& JigsawPiece::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"JigsawPiece", {&Instance_Movie::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"JigsawPiece", {&Instance_Movie::GetLuaClassName}, {},
+                                   &LuaClass<JigsawPiece>::ConstructFromLua};
     return desc;
 }
 

@@ -8,7 +8,7 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(Pipe, "Pipe", Container, &CreateNew<Pipe>, u"Pipe")
 
 const LuaClassSpec& Pipe::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"Pipe", {&Container::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"Pipe", {&Container::GetLuaClassName}, {}, &LuaClass<Pipe>::ConstructFromLua};
     return desc;
 }
 

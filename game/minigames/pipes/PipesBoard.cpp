@@ -12,7 +12,8 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(PipesBoard, "PipesBoard", MinigameBoard, &CreateNew<PipesBoard>, u"PipesBoard")
 
 const LuaClassSpec& PipesBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"PipesBoard", {&MinigameBoard::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"PipesBoard", {&Board::GetLuaClassName}, {},
+                                   &LuaClass<PipesBoard>::ConstructFromLua};
     return desc;
 }
 

@@ -14,7 +14,8 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(UnravelBoard, "UnravelBoard", MinigameBoard, &CreateNew<UnravelBoard>, u"UnravelBoard")
 
 const LuaClassSpec& UnravelBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"UnravelBoard", {&MinigameBoard::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"UnravelBoard", {&Board::GetLuaClassName}, {},
+                                   &LuaClass<UnravelBoard>::ConstructFromLua};
     return desc;
 }
 

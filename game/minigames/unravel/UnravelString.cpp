@@ -10,7 +10,8 @@ TOLV_IMPLEMENT_LUA_RCLASS(UnravelString, "UnravelString", Instance_Movie, &Creat
                           u"UnravelString")
 
 const LuaClassSpec& UnravelString::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"UnravelString", {&Instance_Movie::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"UnravelString", {&Instance_Movie::GetLuaClassName}, {},
+                                   &LuaClass<UnravelString>::ConstructFromLua};
     return desc;
 }
 

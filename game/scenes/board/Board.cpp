@@ -32,7 +32,7 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(Board, "Board", Panel, &CreateNew<Board>, u"Board")
 
 const LuaClassSpec& Board::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"Board", {&Panel::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"Board", {&Panel::GetLuaClassName}, {}, &LuaClass<Board>::ConstructFromLua};
     return desc;
 }
 

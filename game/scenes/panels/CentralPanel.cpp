@@ -20,7 +20,7 @@ TOLV_IMPLEMENT_LUA_RCLASS(EmptyCentralPanel, "EmptyCentralPanel", CentralPanel, 
                           u"EmptyCentralPanel")
 
 const LuaClassSpec& EmptyCentralPanel::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"EmptyCentralPanel", {&Panel::GetLuaClassName}, {},
+    static const LuaClassSpec desc{"EmptyCentralPanel", {&CentralPanel::GetLuaClassName}, {},
                                    &LuaClass<EmptyCentralPanel>::ConstructFromLua};
     return desc;
 }

@@ -13,7 +13,8 @@ using namespace panelpieces;
 #define TOLV_COUNTER_PANEL(Class)                                                                              \
     TOLV_IMPLEMENT_LUA_RCLASS(Class, #Class, CentralPanel, &CreateNew<Class>, u## #Class)                     \
     const LuaClassSpec& Class::GetLuaClassSpec() {                                                             \
-        static const LuaClassSpec desc{#Class, {&Panel::GetLuaClassName}, {}, &LuaClass<Class>::ConstructFromLua}; \
+        static const LuaClassSpec desc{#Class, {&CentralPanel::GetLuaClassName}, {},                          \
+                                       &LuaClass<Class>::ConstructFromLua};                                   \
         return desc;                                                                                           \
     }
 

@@ -10,7 +10,8 @@ using namespace TolvEngine;
 #define TOLV_ISPY_PANEL(Class)                                                                                 \
     TOLV_IMPLEMENT_LUA_RCLASS(Class, #Class, CentralPanel, &CreateNew<Class>, u## #Class)                     \
     const LuaClassSpec& Class::GetLuaClassSpec() {                                                             \
-        static const LuaClassSpec desc{#Class, {&Panel::GetLuaClassName}, {}, &LuaClass<Class>::ConstructFromLua}; \
+        static const LuaClassSpec desc{#Class, {&CentralPanel::GetLuaClassName}, {},                          \
+                                       &LuaClass<Class>::ConstructFromLua};                                   \
         return desc;                                                                                           \
     }
 

@@ -19,7 +19,8 @@ TOLV_IMPLEMENT_LUA_RCLASS(SceneCompleteMessage, "SceneCompleteMessage", Screen, 
                           u"SceneCompleteMessage")
 
 const LuaClassSpec& SceneCompleteMessage::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"SceneCompleteMessage", {&Screen::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"SceneCompleteMessage", {&Screen::GetLuaClassName}, {},
+                                   &LuaClass<SceneCompleteMessage>::ConstructFromLua};
     return desc;
 }
 

@@ -12,7 +12,8 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(LocationView, "LocationView", Instance_Movie, &CreateNew<LocationView>, u"LocationView")
 
 const LuaClassSpec& LocationView::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"LocationView", {&Instance_Movie::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"LocationView", {&Instance_Movie::GetLuaClassName}, {},
+                                   &LuaClass<LocationView>::ConstructFromLua};
     return desc;
 }
 

@@ -27,7 +27,8 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(MapScreen, "MapScreen", PhotoAlbum, &CreateNew<MapScreen>, u"MapScreen")
 
 const LuaClassSpec& MapScreen::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"MapScreen", {&PhotoAlbum::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"MapScreen", {&PhotoAlbum::GetLuaClassName}, {},
+                                   &LuaClass<MapScreen>::ConstructFromLua};
     return desc;
 }
 

@@ -15,7 +15,8 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(PhotoAlbum, "PhotoAlbum", Panel, &CreateNew<PhotoAlbum>, u"PhotoAlbum")
 
 const LuaClassSpec& PhotoAlbum::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"PhotoAlbum", {&Panel::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"PhotoAlbum", {&Panel::GetLuaClassName}, {},
+                                   &LuaClass<PhotoAlbum>::ConstructFromLua};
     return desc;
 }
 

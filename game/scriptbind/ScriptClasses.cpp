@@ -1,0 +1,46 @@
+#include "game/scriptbind/ScriptClasses.h"
+
+#include "engine/core/classes/RInstanceClass.h"
+
+using namespace TolvEngine;
+
+// Run-time parent is the C++ base; the Lua parent may sit higher up.
+#define TOLV_IMPLEMENT_SCRIPT_CLASS(Class, Base, LuaParent)                                      \
+    TOLV_IMPLEMENT_LUA_RCLASS(Class, #Class, Base, &CreateNew<Class>, u## #Class)               \
+    const LuaClassSpec& Class::GetLuaClassSpec() {                                               \
+        static const LuaClassSpec desc{#Class, {&LuaParent::GetLuaClassName}, {},                \
+                                       &LuaClass<Class>::ConstructFromLua};                      \
+        return desc;                                                                             \
+    }
+
+// One row per line: the registration's static takes its name from the line.
+TOLV_IMPLEMENT_SCRIPT_CLASS(Butterfly, Instance_Movie, Instance_Movie)
+TOLV_IMPLEMENT_SCRIPT_CLASS(ConservatoryBoard, Board, Board)
+TOLV_IMPLEMENT_SCRIPT_CLASS(MazeBoard, Board, Board)
+TOLV_IMPLEMENT_SCRIPT_CLASS(FTDBoard, Board, Board)
+TOLV_IMPLEMENT_SCRIPT_CLASS(PhoneKeys, Panel, Panel)
+TOLV_IMPLEMENT_SCRIPT_CLASS(FakeEmpty, PopupPanel, PopupPanel)
+TOLV_IMPLEMENT_SCRIPT_CLASS(Letter, Screen, Screen)
+TOLV_IMPLEMENT_SCRIPT_CLASS(Phone, Letter, Letter)
+TOLV_IMPLEMENT_SCRIPT_CLASS(ScenePopup, Popup, Popup)
+TOLV_IMPLEMENT_SCRIPT_CLASS(CASPopup, Popup, Popup)
+TOLV_IMPLEMENT_SCRIPT_CLASS(CarsLSpopup, ScenePopup, Popup)
+TOLV_IMPLEMENT_SCRIPT_CLASS(BagsLSpopup, ScenePopup, Popup)
+TOLV_IMPLEMENT_SCRIPT_CLASS(LightingLSpopup, ScenePopup, Popup)
+TOLV_IMPLEMENT_SCRIPT_CLASS(LadyLSpopup, ScenePopup, Popup)
+TOLV_IMPLEMENT_SCRIPT_CLASS(MinigamePopup, Popup, Popup)
+TOLV_IMPLEMENT_SCRIPT_CLASS(ItemView, Panel, Panel)
+TOLV_IMPLEMENT_SCRIPT_CLASS(ItemCell, Panel, Panel)
+TOLV_IMPLEMENT_SCRIPT_CLASS(PuzzlePanel, GamePanel, GamePanel)
+TOLV_IMPLEMENT_SCRIPT_CLASS(FTDCentralPanel, CentralPanel, CentralPanel)
+TOLV_IMPLEMENT_SCRIPT_CLASS(PuzzleCentralPanel, CentralPanel, CentralPanel)
+TOLV_IMPLEMENT_SCRIPT_CLASS(RakeBoard, Board, Board)
+TOLV_IMPLEMENT_SCRIPT_CLASS(DictionaryBoard, Board, Board)
+TOLV_IMPLEMENT_SCRIPT_CLASS(PerfectMatchPanel, PopupPanel, PopupPanel)
+TOLV_IMPLEMENT_SCRIPT_CLASS(ClearingBoard, Board, Board)
+TOLV_IMPLEMENT_SCRIPT_CLASS(ClearingJewelerBoard, ClearingBoard, ClearingBoard)
+TOLV_IMPLEMENT_SCRIPT_CLASS(ConBoard, Board, Board)
+TOLV_IMPLEMENT_SCRIPT_CLASS(PaintBoard, Board, Board)
+TOLV_IMPLEMENT_SCRIPT_CLASS(PaintCakeBoard, PaintBoard, PaintBoard)
+TOLV_IMPLEMENT_SCRIPT_CLASS(PaintAlmondsBoard, PaintBoard, PaintBoard)
+TOLV_IMPLEMENT_SCRIPT_CLASS(BathroomCabinetLockHandler, Panel, Panel)

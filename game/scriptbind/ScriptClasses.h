@@ -1,0 +1,54 @@
+#pragma once
+// Script-visible game classes that add nothing of their own yet: each is a
+// run-time class (created by class name) and a Lua class with one Lua parent,
+// constructible from scripts. A row moves to the class's own files when the
+// class gains behaviour.
+#include "engine/core/script/LuaClass.h"
+#include "engine/scene/instances/Instance_Movie.h"
+#include "engine/ui/screens/Screen.h"
+#include "engine/ui/widgets/Panel.h"
+#include "game/puzzles/Popup.h"
+#include "game/puzzles/PopupPanel.h"
+#include "game/scenes/board/Board.h"
+#include "game/scenes/panels/CentralPanel.h"
+#include "game/scenes/panels/GamePanel.h"
+
+#define TOLV_SCRIPT_CLASS(Class, Base)  \
+    class Class : public Base {         \
+        TOLV_DECLARE_RCLASS(Class)      \
+        TOLV_DECLARE_LUA_CLASS(Class)   \
+    };
+
+// Class, its C++ base; parents before children.
+TOLV_SCRIPT_CLASS(Butterfly, TolvEngine::Instance_Movie)
+TOLV_SCRIPT_CLASS(ConservatoryBoard, Board)
+TOLV_SCRIPT_CLASS(MazeBoard, Board)
+TOLV_SCRIPT_CLASS(FTDBoard, Board)
+TOLV_SCRIPT_CLASS(PhoneKeys, TolvEngine::Panel)
+TOLV_SCRIPT_CLASS(FakeEmpty, PopupPanel)
+TOLV_SCRIPT_CLASS(Letter, TolvEngine::Screen)
+TOLV_SCRIPT_CLASS(Phone, Letter)
+TOLV_SCRIPT_CLASS(ScenePopup, Popup)
+TOLV_SCRIPT_CLASS(CASPopup, Popup)
+TOLV_SCRIPT_CLASS(CarsLSpopup, ScenePopup)
+TOLV_SCRIPT_CLASS(BagsLSpopup, ScenePopup)
+TOLV_SCRIPT_CLASS(LightingLSpopup, ScenePopup)
+TOLV_SCRIPT_CLASS(LadyLSpopup, ScenePopup)
+TOLV_SCRIPT_CLASS(MinigamePopup, Popup)
+TOLV_SCRIPT_CLASS(ItemView, TolvEngine::Panel)
+TOLV_SCRIPT_CLASS(ItemCell, TolvEngine::Panel)
+TOLV_SCRIPT_CLASS(PuzzlePanel, GamePanel)
+TOLV_SCRIPT_CLASS(FTDCentralPanel, CentralPanel)
+TOLV_SCRIPT_CLASS(PuzzleCentralPanel, CentralPanel)
+TOLV_SCRIPT_CLASS(RakeBoard, Board)
+TOLV_SCRIPT_CLASS(DictionaryBoard, Board)
+TOLV_SCRIPT_CLASS(PerfectMatchPanel, PopupPanel)
+TOLV_SCRIPT_CLASS(ClearingBoard, Board)
+TOLV_SCRIPT_CLASS(ClearingJewelerBoard, ClearingBoard)
+TOLV_SCRIPT_CLASS(ConBoard, Board)
+TOLV_SCRIPT_CLASS(PaintBoard, Board)
+TOLV_SCRIPT_CLASS(PaintCakeBoard, PaintBoard)
+TOLV_SCRIPT_CLASS(PaintAlmondsBoard, PaintBoard)
+TOLV_SCRIPT_CLASS(BathroomCabinetLockHandler, TolvEngine::Panel)
+
+#undef TOLV_SCRIPT_CLASS
