@@ -21,12 +21,12 @@ TOLV_IMPLEMENT_LUA_RCLASS(ClearingJewelerBoard, "ClearingJewelerBoard", Clearing
                           u"ClearingJewelerBoard")
 
 const LuaClassSpec& ClearingBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"ClearingBoard", {&MinigameBoard::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"ClearingBoard", {&MinigameBoard::GetLuaClassName}, {}, &LuaClass<ClearingBoard>::ConstructFromLua};
     return desc;
 }
 
 const LuaClassSpec& ClearingJewelerBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"ClearingJewelerBoard", {&ClearingBoard::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"ClearingJewelerBoard", {&ClearingBoard::GetLuaClassName}, {}, &LuaClass<ClearingJewelerBoard>::ConstructFromLua};
     return desc;
 }
 

@@ -19,7 +19,7 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(ConBoard, "ConBoard", MinigameBoard, &CreateNew<ConBoard>, u"ConBoard")
 
 const LuaClassSpec& ConBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"ConBoard", {&MinigameBoard::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"ConBoard", {&MinigameBoard::GetLuaClassName}, {}, &LuaClass<ConBoard>::ConstructFromLua};
     return desc;
 }
 

@@ -9,7 +9,7 @@ TOLV_IMPLEMENT_LUA_RCLASS(PerfectMatchPanel, "PerfectMatchPanel", PopupPanel, &C
                           u"PerfectMatchPanel")
 
 const LuaClassSpec& PerfectMatchPanel::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"PerfectMatchPanel", {&Panel::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"PerfectMatchPanel", {&PopupPanel::GetLuaClassName}, {}, &LuaClass<PerfectMatchPanel>::ConstructFromLua};
     return desc;
 }
 

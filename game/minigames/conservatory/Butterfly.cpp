@@ -11,7 +11,7 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(Butterfly, "Butterfly", Instance_Movie, &CreateNew<Butterfly>, u"Butterfly")
 
 const LuaClassSpec& Butterfly::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"Butterfly", {&Instance_Movie::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"Butterfly", {&Instance_Movie::GetLuaClassName}, {}, &LuaClass<Butterfly>::ConstructFromLua};
     return desc;
 }
 

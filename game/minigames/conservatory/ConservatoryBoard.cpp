@@ -16,7 +16,7 @@ TOLV_IMPLEMENT_LUA_RCLASS(ConservatoryBoard, "ConservatoryBoard", Board, &Create
                           u"ConservatoryBoard")
 
 const LuaClassSpec& ConservatoryBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"ConservatoryBoard", {&Board::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"ConservatoryBoard", {&Board::GetLuaClassName}, {}, &LuaClass<ConservatoryBoard>::ConstructFromLua};
     return desc;
 }
 

@@ -8,7 +8,7 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(DictionaryBoard, "DictionaryBoard", Board, &CreateNew<DictionaryBoard>, u"DictionaryBoard")
 
 const LuaClassSpec& DictionaryBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"DictionaryBoard", {&Board::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"DictionaryBoard", {&Board::GetLuaClassName}, {}, &LuaClass<DictionaryBoard>::ConstructFromLua};
     return desc;
 }
 

@@ -17,7 +17,7 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(FTDBoard, "FTDBoard", MinigameBoard, &CreateNew<FTDBoard>, u"FTDBoard")
 
 const LuaClassSpec& FTDBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"FTDBoard", {&MinigameBoard::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"FTDBoard", {&MinigameBoard::GetLuaClassName}, {}, &LuaClass<FTDBoard>::ConstructFromLua};
     return desc;
 }
 

@@ -12,7 +12,7 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(MazeBoard, "MazeBoard", MinigameBoard, &CreateNew<MazeBoard>, u"MazeBoard")
 
 const LuaClassSpec& MazeBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"MazeBoard", {&MinigameBoard::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"MazeBoard", {&MinigameBoard::GetLuaClassName}, {}, &LuaClass<MazeBoard>::ConstructFromLua};
     return desc;
 }
 

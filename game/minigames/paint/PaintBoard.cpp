@@ -17,15 +17,15 @@ TOLV_IMPLEMENT_LUA_RCLASS(PaintCakeBoard, "PaintCakeBoard", PaintBoard, &CreateN
                           u"PaintCakeBoard")
 
 const LuaClassSpec& PaintBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"PaintBoard", {&MinigameBoard::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"PaintBoard", {&MinigameBoard::GetLuaClassName}, {}, &LuaClass<PaintBoard>::ConstructFromLua};
     return desc;
 }
 const LuaClassSpec& PaintAlmondsBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"PaintAlmondsBoard", {&PaintBoard::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"PaintAlmondsBoard", {&PaintBoard::GetLuaClassName}, {}, &LuaClass<PaintAlmondsBoard>::ConstructFromLua};
     return desc;
 }
 const LuaClassSpec& PaintCakeBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"PaintCakeBoard", {&PaintBoard::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"PaintCakeBoard", {&PaintBoard::GetLuaClassName}, {}, &LuaClass<PaintCakeBoard>::ConstructFromLua};
     return desc;
 }
 

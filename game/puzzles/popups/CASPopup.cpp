@@ -2,6 +2,7 @@
 
 #include "engine/core/StringUtil.h"
 #include "engine/core/classes/RInstanceClass.h"
+#include "engine/core/script/LuaClass.h"
 #include "engine/render/audio/Audio.h"
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/Panel.h"
@@ -16,7 +17,12 @@
 
 using namespace TolvEngine;
 
-TOLV_IMPLEMENT_RINSTANCECLASS(CASPopup, "CASPopup", Popup, &CreateNew<CASPopup>, u"CASPopup", nullptr)
+TOLV_IMPLEMENT_LUA_RCLASS(CASPopup, "CASPopup", Popup, &CreateNew<CASPopup>, u"CASPopup")
+
+const LuaClassSpec& CASPopup::GetLuaClassSpec() {
+    static const LuaClassSpec desc{"CASPopup", {&Popup::GetLuaClassName}, {}, &LuaClass<CASPopup>::ConstructFromLua};
+    return desc;
+}
 
 namespace {
 

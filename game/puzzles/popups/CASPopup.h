@@ -8,6 +8,7 @@
 
 class CASPopup : public Popup, public TolvEngine::StateMachine {
     TOLV_DECLARE_RCLASS(CASPopup)
+    TOLV_DECLARE_LUA_CLASS(CASPopup)
 
 public:
     enum State : int32_t { kStart = 0, kAppearing = 1, kOpen = 2, kClosed = 4 };

@@ -1,6 +1,7 @@
 #include "game/puzzles/popups/MinigamePopup.h"
 
 #include "engine/core/classes/RInstanceClass.h"
+#include "engine/core/script/LuaClass.h"
 #include "engine/ui/widgets/LogicalScreen.h"
 #include "game/puzzles/PopupFrame.h"
 #include "game/puzzles/PopupPanel.h"
@@ -10,8 +11,12 @@
 
 using namespace TolvEngine;
 
-TOLV_IMPLEMENT_RINSTANCECLASS(MinigamePopup, "MinigamePopup", Popup, &CreateNew<MinigamePopup>, u"MinigamePopup",
-                              nullptr)
+TOLV_IMPLEMENT_LUA_RCLASS(MinigamePopup, "MinigamePopup", Popup, &CreateNew<MinigamePopup>, u"MinigamePopup")
+
+const LuaClassSpec& MinigamePopup::GetLuaClassSpec() {
+    static const LuaClassSpec desc{"MinigamePopup", {&Popup::GetLuaClassName}, {}, &LuaClass<MinigamePopup>::ConstructFromLua};
+    return desc;
+}
 
 namespace {
 

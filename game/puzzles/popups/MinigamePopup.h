@@ -5,6 +5,7 @@
 
 class MinigamePopup : public Popup {
     TOLV_DECLARE_RCLASS(MinigamePopup)
+    TOLV_DECLARE_LUA_CLASS(MinigamePopup)
 
 public:
     MinigamePopup() = default;

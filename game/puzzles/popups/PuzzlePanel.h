@@ -4,6 +4,7 @@
 
 class PuzzlePanel : public GamePanel {
     TOLV_DECLARE_RCLASS(PuzzlePanel)
+    TOLV_DECLARE_LUA_CLASS(PuzzlePanel)
 
 public:
     PuzzlePanel() = default;

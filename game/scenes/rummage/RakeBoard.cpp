@@ -19,7 +19,7 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_LUA_RCLASS(RakeBoard, "RakeBoard", Board, &CreateNew<RakeBoard>, u"RakeBoard")
 
 const LuaClassSpec& RakeBoard::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"RakeBoard", {&Board::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"RakeBoard", {&Board::GetLuaClassName}, {}, &LuaClass<RakeBoard>::ConstructFromLua};
     return desc;
 }
 

@@ -32,7 +32,7 @@ TEST_F(MinigameTest, ClassesAreRegisteredWithTheirParentsFactoriesAndLuaParents)
         {"UnravelString", Instance_Movie::GetStaticClass(), "Instance_Movie"},
         {"UnravelDataStore", SerialXMLClass::GetStaticClass(), nullptr},
         {"ConBoard", ::Board::GetStaticClass(), "Board"},
-        {"PerfectMatchPanel", PopupPanel::GetStaticClass(), "Panel"},
+        {"PerfectMatchPanel", PopupPanel::GetStaticClass(), "PopupPanel"},
         {"ClearingBoard", ::Board::GetStaticClass(), "Board"},
         {"ClearingJewelerBoard", ClearingBoard::GetStaticClass(), "ClearingBoard"},
         {"ConservatoryBoard", ::Board::GetStaticClass(), "Board"},

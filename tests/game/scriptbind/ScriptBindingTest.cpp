@@ -1,6 +1,7 @@
 #include "game/scriptbind/ScriptClasses.h"
 
 #include "engine/core/classes/RClass.h"
+#include "game/minigames/paint/PaintBoard.h"
 #include "engine/core/files/FileManager.h"
 #include "engine/core/lua/LuaMgr2.h"
 #include "engine/core/script/LuaObject.h"
