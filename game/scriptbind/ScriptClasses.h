@@ -27,7 +27,6 @@ TOLV_SCRIPT_CLASS(CarsLSpopup, ScenePopup)
 TOLV_SCRIPT_CLASS(BagsLSpopup, ScenePopup)
 TOLV_SCRIPT_CLASS(LightingLSpopup, ScenePopup)
 TOLV_SCRIPT_CLASS(LadyLSpopup, ScenePopup)
-TOLV_SCRIPT_CLASS(FTDCentralPanel, CentralPanel)
 TOLV_SCRIPT_CLASS(PuzzleCentralPanel, CentralPanel)
 TOLV_SCRIPT_CLASS(BathroomCabinetLockHandler, TolvEngine::Panel)
 

@@ -1,4 +1,5 @@
 #include "game/minigames/ftd/FTDBoard.h"
+#include "game/minigames/ftd/FTDCentralPanel.h"
 
 #include "engine/core/classes/RInstanceClass.h"
 #include "engine/core/Log.h"
@@ -199,7 +200,10 @@ void FTDBoard::Skip() {
         CompleteScene();
 }
 
-void FTDBoard::ShowDifferencesLeft(int32_t) { RefreshCentralPanel(); }
+void FTDBoard::ShowDifferencesLeft(int32_t count) {
+    if (m_panel) m_panel->ShowDifferencesLeft(count);
+    else RefreshCentralPanel();
+}
 
 void FTDBoard::OnDifferenceFound(FTDItem* item) {
     if (m_phase != kPhaseStarted || !item) return;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class FTDCentralPanel;
 class FTDDataStore;
 class FTDItem;
 
@@ -34,10 +35,13 @@ public:
 
     // A left press on a difference's click area.
     void OnDifferenceFound(FTDItem* item);
-    // The central panel shows the differences left; refreshed by default.
+    // The central panel shows the differences left; without one it is refreshed.
     virtual void ShowDifferencesLeft(int32_t count);
     void UpdateMirrorCursor();
 
+    // Set by the panel when it loads.
+    void SetCentralPanel(FTDCentralPanel* panel) { m_panel = panel; }
+    FTDCentralPanel* GetCentralPanel() const { return m_panel; }
     int32_t GetPhase() const { return m_phase; }
     int32_t GetLeftCount() const { return m_left; }
     uint32_t GetEasyCount() const { return m_easy; }
@@ -60,6 +64,7 @@ private:
     int32_t m_left = 0;
     int32_t m_phase = kPhaseNew;
     FTDDataStore* m_store = nullptr;
+    FTDCentralPanel* m_panel = nullptr;
     std::vector<FTDItem*> m_active, m_inactive;
     TolvEngine::InstanceHandle m_cursor, m_leftArea, m_rightArea, m_effectAnchor;
     int32_t m_sceneIndex = -1;

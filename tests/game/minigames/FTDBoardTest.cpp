@@ -1,5 +1,7 @@
 #include "engine/core/xml/XmlDocumentCache.h"
+#include "engine/render/text/Instance_Text.h"
 #include "game/minigames/ftd/FTDBoard.h"
+#include "game/minigames/ftd/FTDCentralPanel.h"
 #include "game/minigames/ftd/FTDDataStore.h"
 #include "game/minigames/ftd/FTDItem.h"
 #include "tests/game/minigames/MinigameTestSupport.h"
@@ -177,6 +179,41 @@ TEST_F(FTDBoardTest, AnUnreadableOptionsFileDealsNothing) {
     EXPECT_EQ(board->GetLeftCount(), 0);
     board->OnStart();
     EXPECT_EQ(board->completions, 1) << "nothing left: finished at once";
+}
+
+TEST_F(FTDBoardTest, TheCentralPanelShowsTheDifferencesLeft) {
+    FTD* board = Build(2);
+    auto* central = Make<FTDCentralPanel>(*root, u"central");
+    ASSERT_NE(central, nullptr);
+    auto* text = Make<Instance_Text>(*central, u"left_text");
+    ASSERT_NE(text, nullptr);
+    Step();
+    ASSERT_TRUE(central->IsLoaded());
+    EXPECT_EQ(board->GetCentralPanel(), central) << "the panel registers at load";
+    EXPECT_EQ(central->GetFTDBoard(), board);
+    EXPECT_EQ(text->GetDisplayText(), u"2");
+
+    Start(*board);
+    Press(*board->GetActive()[0]);
+    EXPECT_EQ(text->GetDisplayText(), u"1") << "each find updates the count";
+    central->ShowDifferencesLeft(-3);
+    EXPECT_EQ(text->GetDisplayText(), u"-3");
+
+    root->RemoveChild(u"central");
+    Step();
+    EXPECT_EQ(board->GetCentralPanel(), nullptr) << "a deleted panel leaves the board";
+}
+
+TEST_F(FTDBoardTest, APanelWithoutItsTextOrBoardDoesNothing) {
+    auto* lone = Make<FTDCentralPanel>(*root, u"lone");
+    Step();
+    EXPECT_EQ(lone->GetFTDBoard(), nullptr);
+    lone->ShowDifferencesLeft(4);
+    FTD* board = Build(2);
+    auto* bare = Make<FTDCentralPanel>(*root, u"bare");
+    Step();
+    EXPECT_EQ(board->GetCentralPanel(), bare);
+    bare->ShowDifferencesLeft(4);
 }
 
 } // namespace
