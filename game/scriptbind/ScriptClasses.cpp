@@ -17,7 +17,6 @@ using namespace TolvEngine;
 TOLV_IMPLEMENT_SCRIPT_CLASS(PhoneKeys, Panel, Panel)
 TOLV_IMPLEMENT_SCRIPT_CLASS(FakeEmpty, PopupPanel, PopupPanel)
 TOLV_IMPLEMENT_SCRIPT_CLASS(CarsLSpopup, ScenePopup, Popup)
-TOLV_IMPLEMENT_SCRIPT_CLASS(LightingLSpopup, ScenePopup, Popup)
 TOLV_IMPLEMENT_SCRIPT_CLASS(FTDCentralPanel, CentralPanel, CentralPanel)
 TOLV_IMPLEMENT_SCRIPT_CLASS(PuzzleCentralPanel, CentralPanel, CentralPanel)
 TOLV_IMPLEMENT_SCRIPT_CLASS(BathroomCabinetLockHandler, Panel, Panel)

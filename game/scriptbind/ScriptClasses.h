@@ -24,7 +24,6 @@
 TOLV_SCRIPT_CLASS(PhoneKeys, TolvEngine::Panel)
 TOLV_SCRIPT_CLASS(FakeEmpty, PopupPanel)
 TOLV_SCRIPT_CLASS(CarsLSpopup, ScenePopup)
-TOLV_SCRIPT_CLASS(LightingLSpopup, ScenePopup)
 TOLV_SCRIPT_CLASS(FTDCentralPanel, CentralPanel)
 TOLV_SCRIPT_CLASS(PuzzleCentralPanel, CentralPanel)
 TOLV_SCRIPT_CLASS(BathroomCabinetLockHandler, TolvEngine::Panel)
