@@ -25,13 +25,6 @@ namespace {
 constexpr float kNoDelay = -1.0f;
 constexpr float kSwaySpeed = 1.4f;
 
-void SetPixelHitTest(Instance_Movie& movie) {
-    for (Instance_Base* child : movie.Children()) {
-        if (Instance_Image* image = AsInstanceImage(child)) image->SetHitTest(kHitTestNonAlpha, image->GetHitTestThreshold());
-        if (auto* inner = dynamic_cast<Instance_Movie*>(child)) SetPixelHitTest(*inner);
-    }
-}
-
 }  // namespace
 
 void BagsLSpopup::Activate() {

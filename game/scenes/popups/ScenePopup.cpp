@@ -3,6 +3,7 @@
 #include "engine/core/classes/RInstanceClass.h"
 #include "engine/core/script/LuaClass.h"
 #include "engine/core/xml/XmlNode.h"
+#include "engine/scene/instances/Instance_Image.h"
 #include "game/puzzles/PopupFrame.h"
 #include "game/puzzles/PopupPanel.h"
 #include "game/puzzles/PuzzleBoard.h"
@@ -65,4 +66,11 @@ void ScenePopup::SetFrameIndex(int32_t index) {
 void ScenePopup::OnLoad(InstanceHandle handle) {
     Panel::OnLoad(handle);
     if (IsOwnLoad(handle)) m_loaded = 1;
+}
+
+void ScenePopup::SetPixelHitTest(Instance_Movie& movie) {
+    for (Instance_Base* child : movie.Children()) {
+        if (Instance_Image* image = AsInstanceImage(child)) image->SetHitTest(kHitTestNonAlpha, image->GetHitTestThreshold());
+        if (auto* inner = dynamic_cast<Instance_Movie*>(child)) SetPixelHitTest(*inner);
+    }
 }

@@ -24,5 +24,7 @@ public:
     void OnLoad(TolvEngine::InstanceHandle handle) override;
 
 protected:
+    // Every image below the movie is hit only where it is opaque.
+    static void SetPixelHitTest(TolvEngine::Instance_Movie& movie);
     const char16_t* GetElementName() const override { return u"SCENE_POPUP"; }
 };
