@@ -16,10 +16,5 @@ using namespace TolvEngine;
 // One row per line: the registration's static takes its name from the line.
 TOLV_IMPLEMENT_SCRIPT_CLASS(PhoneKeys, Panel, Panel)
 TOLV_IMPLEMENT_SCRIPT_CLASS(FakeEmpty, PopupPanel, PopupPanel)
-TOLV_IMPLEMENT_SCRIPT_CLASS(ScenePopup, Popup, Popup)
-TOLV_IMPLEMENT_SCRIPT_CLASS(CarsLSpopup, ScenePopup, Popup)
-TOLV_IMPLEMENT_SCRIPT_CLASS(BagsLSpopup, ScenePopup, Popup)
-TOLV_IMPLEMENT_SCRIPT_CLASS(LightingLSpopup, ScenePopup, Popup)
-TOLV_IMPLEMENT_SCRIPT_CLASS(LadyLSpopup, ScenePopup, Popup)
 TOLV_IMPLEMENT_SCRIPT_CLASS(PuzzleCentralPanel, CentralPanel, CentralPanel)
 TOLV_IMPLEMENT_SCRIPT_CLASS(BathroomCabinetLockHandler, Panel, Panel)

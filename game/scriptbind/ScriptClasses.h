@@ -12,6 +12,7 @@
 #include "game/scenes/board/Board.h"
 #include "game/scenes/panels/CentralPanel.h"
 #include "game/scenes/panels/GamePanel.h"
+#include "game/scenes/popups/ScenePopup.h"
 
 #define TOLV_SCRIPT_CLASS(Class, Base)  \
     class Class : public Base {         \
@@ -22,11 +23,6 @@
 // Class, its C++ base; parents before children.
 TOLV_SCRIPT_CLASS(PhoneKeys, TolvEngine::Panel)
 TOLV_SCRIPT_CLASS(FakeEmpty, PopupPanel)
-TOLV_SCRIPT_CLASS(ScenePopup, Popup)
-TOLV_SCRIPT_CLASS(CarsLSpopup, ScenePopup)
-TOLV_SCRIPT_CLASS(BagsLSpopup, ScenePopup)
-TOLV_SCRIPT_CLASS(LightingLSpopup, ScenePopup)
-TOLV_SCRIPT_CLASS(LadyLSpopup, ScenePopup)
 TOLV_SCRIPT_CLASS(PuzzleCentralPanel, CentralPanel)
 TOLV_SCRIPT_CLASS(BathroomCabinetLockHandler, TolvEngine::Panel)
 
