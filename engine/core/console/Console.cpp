@@ -126,11 +126,8 @@ bool Console::HandleMouse(int button, uintptr_t flags, int32_t extra) {
     return true;
 }
 
-bool Console::RegisterFunction(const WString& name, int parameterCount, IConsoleHandler* handler) {
-    if (name.empty() || !handler) return false;
-    if (parameterCount < 0) parameterCount = 0;
-    const std::vector<WString> parts = SplitTrimmed(name, u'.');
-    if (parts.empty() || HasEmptyPart(parts)) return false;
+// The namespace holding the last part, made along the way where missing.
+Console::Namespace* Console::MakeNamespacePath(const std::vector<WString>& parts) {
     Namespace* ns = &m_root;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         std::unique_ptr<Namespace>& child = ns->children[parts[i]];
@@ -140,6 +137,15 @@ bool Console::RegisterFunction(const WString& name, int parameterCount, IConsole
         }
         ns = child.get();
     }
+    return ns;
+}
+
+bool Console::RegisterFunction(const WString& name, int parameterCount, IConsoleHandler* handler) {
+    if (name.empty() || !handler) return false;
+    if (parameterCount < 0) parameterCount = 0;
+    const std::vector<WString> parts = SplitTrimmed(name, u'.');
+    if (parts.empty() || HasEmptyPart(parts)) return false;
+    Namespace* ns = MakeNamespacePath(parts);
     const WString& last = parts.back();
     return ns->functions.emplace(last, Function{last, parameterCount, handler, 0}).second;
 }
@@ -148,15 +154,7 @@ void Console::UnregisterFunction(const WString& name) {
     if (name.empty()) return;
     const std::vector<WString> parts = SplitTrimmed(name, u'.');
     if (parts.empty() || HasEmptyPart(parts)) return;
-    Namespace* ns = &m_root;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        std::unique_ptr<Namespace>& child = ns->children[parts[i]];
-        if (!child) {
-            child = std::make_unique<Namespace>();
-            child->name = parts[i];
-        }
-        ns = child.get();
-    }
+    Namespace* ns = MakeNamespacePath(parts);
     ns->functions.erase(parts.back());
 }
 

@@ -59,6 +59,8 @@ public:
     // The namespace that holds the name's last segment, which goes to function;
     // null when the name has no segments or a namespace on the way is missing.
     Namespace* FindNamespace(const WString& name, WString& function);
+    // The namespace for the parts but the last, made where missing.
+    Namespace* MakeNamespacePath(const std::vector<WString>& parts);
     // One output line, whatever it contains.
     void Print(const WString& line);
     // One "ns.name ( n arg(s) )\n" entry per function of each first-level namespace.
