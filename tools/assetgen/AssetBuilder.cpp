@@ -162,20 +162,25 @@ bool AssetBuilder::Build(const Manifest& manifest, const std::string& gameFolder
 
 bool AssetBuilder::BuildAll(const std::vector<Manifest>& manifests, const std::string& gameFolder,
                             std::string& error) {
-    // Two manifests writing one file would make the result depend on their order.
-    std::map<std::string, std::string> writers;
-    auto claim = [&](const Manifest& m, int line, const std::string& out) {
+    // Two assets writing one file would make the result depend on their order;
+    // only the same file copied from the same source (a shared font) may repeat.
+    struct Writer {
+        std::string where, copyOf;
+    };
+    std::map<std::string, Writer> writers;
+    auto claim = [&](const Manifest& m, int line, const std::string& out, const std::string& copyOf) {
         const std::string here = m.path + ":" + std::to_string(line);
-        const auto [it, fresh] = writers.emplace(out, here);
-        if (!fresh) error = here + ": \"" + out + "\" is also written at " + it->second;
-        return fresh;
+        const auto [it, fresh] = writers.emplace(out, Writer{here, copyOf});
+        if (fresh || (!copyOf.empty() && it->second.copyOf == copyOf)) return true;
+        error = here + ": \"" + out + "\" is also written at " + it->second.where;
+        return false;
     };
     for (const Manifest& m : manifests) {
         for (const ImageAsset& image : m.images)
-            if (!claim(m, image.line, image.out) || (!image.mask.empty() && !claim(m, image.line, image.mask)))
+            if (!claim(m, image.line, image.out, {}) || (!image.mask.empty() && !claim(m, image.line, image.mask, {})))
                 return false;
         for (const CopyAsset& copy : m.copies)
-            if (!claim(m, copy.line, copy.out)) return false;
+            if (!claim(m, copy.line, copy.out, copy.src)) return false;
     }
     for (const Manifest& m : manifests)
         if (!Build(m, gameFolder, error)) return false;

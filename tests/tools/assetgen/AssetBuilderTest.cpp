@@ -313,7 +313,7 @@ TEST(AssetManifest, FaultsStopWithTheirLine) {
     }
 }
 
-TEST(AssetManifest, TwoManifestsWritingOneFileAreRefused) {
+TEST(AssetManifest, TwoAssetsWritingOneFileAreRefused) {
     Fixture f;
     assetgen::Manifest a, b;
     std::string error;
@@ -324,6 +324,24 @@ TEST(AssetManifest, TwoManifestsWritingOneFileAreRefused) {
     EXPECT_FALSE(f.Builder().BuildAll({a, b}, f.Out().string(), error));
     EXPECT_NE(error.find("b.xml:2: \"x.png\" is also written at a.xml:1"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(f.Out() / "x.png"));
+
+    // The same file copied from the same source by two areas is fine; from another source it is not.
+    std::filesystem::create_directories(f.ClipPath("sounds"));
+    tolvtest::WriteFileBytes(f.ClipPath("sounds/a.oga"), "a");
+    tolvtest::WriteFileBytes(f.ClipPath("sounds/b.oga"), "b");
+    auto copy = [&](const char* path, const char* src) {
+        assetgen::Manifest m;
+        EXPECT_TRUE(assetgen::ParseManifest(path, std::string("<assets><copy out=\"s.ogg\" src=\"") + src + "\"/></assets>",
+                                            m, error));
+        return m;
+    };
+    EXPECT_TRUE(f.Builder().BuildAll({copy("a.xml", "sounds:a.oga"), copy("b.xml", "sounds:a.oga")}, f.Out().string(),
+                                     error))
+        << error;
+    EXPECT_EQ(tolvtest::ReadFileBytes(f.Out() / "s.ogg"), "a");
+    EXPECT_FALSE(f.Builder().BuildAll({copy("a.xml", "sounds:a.oga"), copy("b.xml", "sounds:b.oga")}, f.Out().string(),
+                                      error));
+    EXPECT_NE(error.find("b.xml:1: \"s.ogg\" is also written at a.xml:1"), std::string::npos) << error;
 }
 
 // Everything the tool writes, every kind of element, twice: the same bytes.
