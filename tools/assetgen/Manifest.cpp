@@ -194,6 +194,10 @@ bool ReadImage(const TiXmlElement& e, const std::string& file, ImageAsset& image
     else if (!image.mask.empty() && ext != ".jpg") a.Fail("only a .jpg picture has a \"mask\"");
     else if (!image.mask.empty() && (!IsPlainOutputPath(image.mask) || !EndsWith(Lower(image.mask), ".bmp")))
         a.Fail("\"mask\" must be a relative path ending in .bmp, not \"" + image.mask + "\"");
+    else if (!image.mask.empty() && Lower(image.mask.substr(0, image.mask.size() - 4)) !=
+                                        Lower(image.out.substr(0, image.out.size() - 4)))
+        // The engine looks for a JPEG's mask under the picture's own name.
+        a.Fail("\"mask\" must be the picture's name with .bmp, not \"" + image.mask + "\"");
     else if (a.Has("quality") && ext != ".jpg") a.Fail("only a .jpg picture has a \"quality\"");
     if (a.Failed()) return false;
     for (const TiXmlElement* child = e.FirstChildElement(); child; child = child->NextSiblingElement()) {

@@ -291,6 +291,8 @@ TEST(AssetManifest, FaultsStopWithTheirLine) {
         {"<assets>\n<image out=\"../a.png\" width=\"4\" height=\"4\"/></assets>", "test.xml:2:", "relative path"},
         {"<assets>\n<image out=\"a.png\" width=\"0\" height=\"4\"/></assets>", "test.xml:2:", "\"width\""},
         {"<assets>\n<image out=\"a.png\" mask=\"a.bmp\" width=\"4\" height=\"4\"/></assets>", "test.xml:2:", "mask"},
+        {"<assets>\n<image out=\"a.jpg\" mask=\"b.bmp\" width=\"4\" height=\"4\"/></assets>", "test.xml:2:",
+         "the picture's name with .bmp"},
         {"<assets>\n<image out=\"a.png\" width=\"4\" height=\"4\"><circle/></image></assets>", "test.xml:2:",
          "unknown element <circle>"},
         {"<assets>\n<copy out=\"a.ogg\" src=\"/etc/passwd\"/></assets>", "test.xml:2:", "source prefix"},
