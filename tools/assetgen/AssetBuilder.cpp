@@ -73,7 +73,7 @@ bool AssetBuilder::LoadClip(const std::string& path, const Canvas*& clip, std::s
             return false;
         }
         m_read.push_back(path);
-        found = m_clips.emplace(path, std::move(picture)).first;
+        found = m_clips.emplace(path, TrimTransparentBorder(picture)).first;
     }
     clip = &found->second;
     return true;

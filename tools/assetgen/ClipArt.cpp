@@ -175,6 +175,23 @@ bool ReadPng(const std::string& path, Canvas& picture, std::string& error) {
     return true;
 }
 
+Canvas TrimTransparentBorder(const Canvas& picture) {
+    int x0 = int(picture.Width()), y0 = int(picture.Height()), x1 = -1, y1 = -1;
+    for (int y = 0; y < int(picture.Height()); ++y)
+        for (int x = 0; x < int(picture.Width()); ++x)
+            if (picture.At(x, y).a > 0) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return picture; // nothing visible: keep its size
+    Canvas out(uint32_t(x1 - x0 + 1), uint32_t(y1 - y0 + 1));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) out.Ref(x - x0, y - y0) = picture.At(x, y);
+    return out;
+}
+
 Canvas Resample(const Canvas& picture, uint32_t width, uint32_t height) {
     if (width == 0 || height == 0 || picture.Width() == 0 || picture.Height() == 0) return Canvas(width, height);
     const std::vector<Tap> columns = Taps(picture.Width(), width), rows = Taps(picture.Height(), height);

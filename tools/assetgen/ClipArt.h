@@ -29,6 +29,10 @@ struct ClipStyle {
 // reason when the file cannot be read or is not a PNG.
 bool ReadPng(const std::string& path, Canvas& picture, std::string& error);
 
+// The picture without its fully transparent border (clip art often carries
+// one from its drawing's page), so a box holds what can be seen.
+Canvas TrimTransparentBorder(const Canvas& picture);
+
 // The picture scaled to width x height with a tent filter as wide as the
 // scale (an area average when shrinking, bilinear when growing).
 Canvas Resample(const Canvas& picture, uint32_t width, uint32_t height);

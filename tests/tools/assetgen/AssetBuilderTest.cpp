@@ -210,6 +210,25 @@ TEST(ClipArtScaling, ShrinkingAveragesAndFitsPlaceThePicture) {
     }
 }
 
+TEST(ClipArtScaling, ATransparentBorderIsLeftOut) {
+    // A 2x2 red square in the middle of a transparent 8x6 page fills a 4x4 box.
+    Fixture f;
+    std::vector<uint32_t> page(48, 0);
+    for (int y = 2; y < 4; ++y)
+        for (int x = 3; x < 5; ++x) page[size_t(y * 8 + x)] = 0xFFFF0000;
+    ASSERT_TRUE(WriteRgbaPng(f.ClipPath("page.png"), 8, 6, page));
+    Canvas picture;
+    std::string error;
+    ASSERT_TRUE(f.Draw(Image(4, 4, "<clip src=\"openclipart:page.png\" x=\"0\" y=\"0\" w=\"4\" h=\"4\"/>"), picture, error))
+        << error;
+    ExpectProbes(picture, {{0, 0, 0xFFFF0000}, {3, 3, 0xFFFF0000}, {0, 3, 0xFFFF0000}}, 0, "trimmed");
+    // Nothing visible at all: drawn as it is, transparent.
+    ASSERT_TRUE(WriteRgbaPng(f.ClipPath("empty.png"), 3, 3, std::vector<uint32_t>(9, 0)));
+    ASSERT_TRUE(f.Draw(Image(4, 4, "<clip src=\"openclipart:empty.png\" x=\"0\" y=\"0\" w=\"4\" h=\"4\"/>"), picture, error))
+        << error;
+    ExpectProbes(picture, {{1, 1, 0}}, 0, "empty");
+}
+
 TEST(ClipArtEffects, FlipRotateGreyTintAndOpacity) {
     Fixture f;
     // Left half red, right half blue.
