@@ -6,11 +6,18 @@
 #include "engine/core/random/Random.h"
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/core/xml/XmlNode.h"
+#include "engine/render/RenderManager.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "game/minigames/ftd/FTDDataStore.h"
 #include "game/minigames/ftd/FTDItem.h"
+#include "game/puzzles/Popup.h"
+#include "game/puzzles/PopupActiveZone.h"
+#include "game/puzzles/PopupFrame.h"
+#include "game/puzzles/Puzzle.h"
 #include "game/shell/records/SceneInfo.h"
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 using namespace TolvEngine;
@@ -28,6 +35,7 @@ namespace {
 
 const WString kOptionsFile = u"FTD_options.xml";
 const WString kGownScene = u"vowmere_gown_ftd_scene";
+const WString kHintPopup = u"hints_fake_spopup";
 constexpr int32_t kSeasonedMode = 2;
 
 struct Glow {
@@ -76,10 +84,8 @@ void FTDBoard::OnLoad(InstanceHandle handle) {
         const FTDScene& row = kScenes[i];
         if (sceneName != row.name) continue;
         Instance_Movie* anchor = m_effectAnchor.GetMovie<Instance_Movie>();
-        for (int g = 0; g < row.glowCount && anchor; ++g) {
-            InstanceHandle glow = anchor->CreateChildInstance(row.glows[g].effect, WString(), true, nullptr);
-            if (Instance_Base* effect = glow.GetMovie<Instance_Base>()) effect->SetPosition(row.glows[g].x, row.glows[g].y);
-        }
+        for (int g = 0; g < row.glowCount && anchor; ++g)
+            anchor->CreateParticleEffect(row.glows[g].effect, WString(), row.glows[g].x, row.glows[g].y);
         m_sceneIndex = i;
         m_stacked = i == kCourtyardIndex;
         break;
@@ -169,11 +175,21 @@ void FTDBoard::Deal() {
             (dealt ? m_active : m_inactive).push_back(item);
         }
     }
+    ClampToWin();
+    m_store->m_DiffNumberToWin = m_toWin;
+    m_left = int32_t(m_toWin);
+}
+
+void FTDBoard::ClampToWin() {
+    if (m_toWin <= m_active.size()) return;
+    Log(kLogXml, "%ls: %ls needs %u differences of %u dealt; it is won with all of them", kOptionsFile.c_str(),
+        GetSceneName().c_str(), unsigned(m_toWin), unsigned(m_active.size()));
+    m_toWin = uint32_t(m_active.size());
 }
 
 void FTDBoard::Restore() {
     m_easy = m_store->m_EasyDiffNumber, m_hard = m_store->m_HardDiffNumber, m_toWin = m_store->m_DiffNumberToWin;
-    m_left = int32_t(m_toWin);
+    int32_t found = 0;
     for (const auto& [name, data] : m_store->m_Data) {
         FTDItem* item = BindItem(name);
         item->SetActive(data.bActive);
@@ -182,15 +198,60 @@ void FTDBoard::Restore() {
             continue;
         }
         item->SetMarked(data.bFound);
-        if (data.bFound) --m_left;
+        if (data.bFound) ++found;
         m_active.push_back(item);
     }
+    ClampToWin();
+    m_left = std::max(0, int32_t(m_toWin) - found);
 }
 
 void FTDBoard::OnStart() {
     MinigameBoard::OnStart();
+    CreateHintZones();
     m_phase = kPhaseStarted;
     if (m_left <= 0) Skip();
+}
+
+void FTDBoard::CreateHintZones() {
+    const ::Puzzle* puzzle = dynamic_cast<::Puzzle*>(GetPuzzle());
+    m_hintPopup = puzzle ? puzzle->FindScenePopup(kHintPopup) : nullptr;
+    PopupFrame* frame = m_hintPopup ? m_hintPopup->CurrentFrame() : nullptr;
+    if (!frame) {
+        if (m_sceneIndex >= 0)
+            Log(kLogGame, "find-the-difference board \"%ls\": no popup \"%ls\" with a frame; hints find no differences",
+                GetName().c_str(), kHintPopup.c_str());
+        return;
+    }
+    // A puzzle kept from an earlier visit still holds the zones made then, on
+    // movies of a board that is gone: they point at nothing until made again.
+    for (const auto& zone : frame->GetZones())
+        if (!zone->IsFromFile()) zone->SetDisabled(true);
+    for (FTDItem* item : m_active) {
+        const Instance_Base* itemMark = item->GetItemMark().GetMovie<Instance_Base>();
+        const Instance_Base* emptyMark = item->GetEmptyMark().GetMovie<Instance_Base>();
+        if (!itemMark || (itemMark->IsVisible() && emptyMark && emptyMark->IsVisible())) continue;
+        PopupActiveZone* zone = FindHintZone(*item);
+        if (!zone) {
+            auto made = std::make_unique<PopupActiveZone>(frame, false);
+            XmlNode element(u"ACTIVE_ZONE");
+            element.SetAttribute(u"id", item->GetZoneName());
+            element.SetAttribute(u"type", u"static");
+            element.SetAttribute(u"is_hintable", u"true");
+            if (!made->ReadXML(element)) continue;
+            zone = frame->AddZone(std::move(made));
+        }
+        zone->SetDisabled(false);
+        zone->BindMovie(item->GetItemMark());
+    }
+}
+
+PopupActiveZone* FTDBoard::FindHintZone(const FTDItem& item) const {
+    const PopupFrame* frame = m_hintPopup ? m_hintPopup->CurrentFrame() : nullptr;
+    if (!frame) return nullptr;
+    const WString id = item.GetZoneName();
+    for (const auto& zone : frame->GetZones())
+        if (zone->GetId() == id) return zone.get();
+    return nullptr;
 }
 
 void FTDBoard::Skip() {
@@ -210,6 +271,7 @@ void FTDBoard::OnDifferenceFound(FTDItem* item) {
     PlaySound(u"mg_ftd_good_click");
     item->SetMarked(true);
     if (m_store) m_store->m_Data[item->GetName()].bFound = true;
+    if (PopupActiveZone* zone = FindHintZone(*item)) zone->SetDisabled(true);
     --m_left;
     ShowDifferencesLeft(m_left);
     if (m_left == 0) Skip();
@@ -248,6 +310,8 @@ void FTDBoard::UpdateMirrorCursor() {
     if (!GlobalToLocalPoint(mirrored, placed)) return;
     cursor->SetPosition(placed.x, placed.y);
     cursor->SetVisible(true);
-    // The window draws logical units one to one.
-    cursor->SetScaleXY(1.0f, 1.0f);
+    // The system cursor's size on screen, whatever the picture's scale.
+    const RenderManager* render = RenderManager::GetInstance();
+    const float scale = render && render->GetLetterboxScale() > 0 ? render->GetLetterboxScale() : 1.0f;
+    cursor->SetScaleXY(1.0f / scale, 1.0f / scale);
 }

@@ -75,9 +75,12 @@ TEST_F(FTDBoardTest, TheFixedCountsApplyOutsideTheSeasonedMode) {
     EXPECT_EQ(board->GetSceneIndex(), 3);
     EXPECT_EQ(board->GetPhase(), FTDBoard::kPhaseDealt);
     EXPECT_EQ(board->GetEasyCount(), 7u);
-    EXPECT_EQ(board->GetToWinCount(), 10u);
-    // Counts beyond the pools deal every candidate of both categories.
+    // Counts beyond the pools deal every candidate of both categories, and
+    // the game is won with all of them.
     EXPECT_EQ(board->GetActive().size(), 5u);
+    EXPECT_EQ(board->GetToWinCount(), 5u);
+    EXPECT_EQ(board->GetLeftCount(), 5);
+    EXPECT_EQ(board->GetDataStore()->m_DiffNumberToWin, 5u);
     EXPECT_EQ(board->GetInactive().size(), 0u);
     EXPECT_EQ(FTDBoard::GetInstance(), board);
 }
