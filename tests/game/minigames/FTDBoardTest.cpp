@@ -1,5 +1,6 @@
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/render/text/Instance_Text.h"
+#include "engine/scene/particles/ParticleEffectLibrary.h"
 #include "game/minigames/ftd/FTDBoard.h"
 #include "game/minigames/ftd/FTDCentralPanel.h"
 #include "game/minigames/ftd/FTDDataStore.h"
@@ -24,7 +25,10 @@ const char* const kOptions =
 
 class FTDBoardTest : public MinigameTest {
 protected:
-    FTDBoardTest() { files[u"FTD_options.xml"] = kOptions; }
+    FTDBoardTest() {
+        files[u"FTD_options.xml"] = kOptions;
+        files[u"effects\\zpk6_glow_diff_cake.xml"] = "<E><ParticleEffect></ParticleEffect></E>";
+    }
     // Six differences d1..d6, each with both marks and both click areas.
     FTD* Build(int32_t gameMode, SceneInfo* record = nullptr, const std::function<void(FTD&)>& extra = {}) {
         definitions.factories[u"board"] = [] { return new FTD(); };
@@ -61,6 +65,7 @@ protected:
     }
 
     std::map<WString, std::string> files;
+    ParticleEffectLibrary effects;
     XmlDocumentCache cache{[this](const WString& name, std::vector<uint8_t>& content) {
         auto it = files.find(name);
         if (it == files.end()) return false;
@@ -70,8 +75,14 @@ protected:
 };
 
 TEST_F(FTDBoardTest, TheFixedCountsApplyOutsideTheSeasonedMode) {
-    FTD* board = Build(1);
+    FTD* board = Build(1, nullptr, [&](FTD& b) { b.CreateEmptyInstance(u"for_effect"); });
     ASSERT_NE(board, nullptr);
+    const auto* anchor = board->GetChildByName(u"for_effect").GetMovie<Instance_Movie>();
+    ASSERT_NE(anchor, nullptr);
+    ASSERT_EQ(anchor->Children().size(), 1u) << "the scene's glow";
+    EXPECT_TRUE(anchor->Children()[0]->GetHandle().AsEffect().IsValid()) << "a particle effect";
+    EXPECT_FLOAT_EQ(anchor->Children()[0]->GetLocalX(), 612);
+    EXPECT_FLOAT_EQ(anchor->Children()[0]->GetLocalY(), 368);
     EXPECT_EQ(board->GetSceneIndex(), 3);
     EXPECT_EQ(board->GetPhase(), FTDBoard::kPhaseDealt);
     EXPECT_EQ(board->GetEasyCount(), 7u);
