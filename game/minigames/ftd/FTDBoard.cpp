@@ -60,6 +60,21 @@ const FTDScene kScenes[] = {
 };
 constexpr int32_t kCourtyardIndex = 4;
 
+// Window pixels per logical unit on each axis: 1 in a window; in full screen
+// the letterbox scale times the stretch of the back buffer over the desktop.
+void DisplayScale(float& sx, float& sy) {
+    sx = sy = 1.0f;
+    const RenderManager* render = RenderManager::GetInstance();
+    if (!render || render->IsWindowed()) return;
+    const auto& back = render->GetPresentParameters();
+    const float letterbox = render->GetLetterboxScale() > 0 ? render->GetLetterboxScale() : 1.0f;
+    sx = letterbox, sy = letterbox;
+    if (back.backBufferWidth > 0 && render->GetDesktopWidth() > 0)
+        sx *= float(render->GetDesktopWidth()) / float(back.backBufferWidth);
+    if (back.backBufferHeight > 0 && render->GetDesktopHeight() > 0)
+        sy *= float(render->GetDesktopHeight()) / float(back.backBufferHeight);
+}
+
 void Shuffle(std::vector<FTDItem*>& pool) {
     Random::Twister& generator = Random::GetThreadGenerator();
     for (size_t i = pool.size(); i > 1; --i) std::swap(pool[i - 1], pool[Random::Next(generator) % i]);
@@ -311,7 +326,7 @@ void FTDBoard::UpdateMirrorCursor() {
     cursor->SetPosition(placed.x, placed.y);
     cursor->SetVisible(true);
     // The system cursor's size on screen, whatever the picture's scale.
-    const RenderManager* render = RenderManager::GetInstance();
-    const float scale = render && render->GetLetterboxScale() > 0 ? render->GetLetterboxScale() : 1.0f;
-    cursor->SetScaleXY(1.0f / scale, 1.0f / scale);
+    float sx = 1, sy = 1;
+    DisplayScale(sx, sy);
+    cursor->SetScaleXY(1.0f / sx, 1.0f / sy);
 }

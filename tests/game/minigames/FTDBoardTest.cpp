@@ -1,6 +1,7 @@
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/render/text/Instance_Text.h"
 #include "engine/scene/particles/ParticleEffectLibrary.h"
+#include "tests/engine/render/RenderTestSupport.h"
 #include "game/minigames/ftd/FTDBoard.h"
 #include "game/minigames/ftd/FTDCentralPanel.h"
 #include "game/minigames/ftd/FTDDataStore.h"
@@ -177,6 +178,43 @@ TEST_F(FTDBoardTest, TheMirrorCursorShowsTheMouseInTheOtherHalf) {
         if (!c.shown) continue;
         EXPECT_FLOAT_EQ(cursor->GetLocalX(), c.cx) << c.x;
         EXPECT_FLOAT_EQ(cursor->GetLocalY(), c.cy) << c.x;
+    }
+}
+
+// The mirror cursor keeps the system cursor's size whatever the screen
+// does to the picture.
+TEST_F(FTDBoardTest, TheMirrorCursorIsScaledAgainstTheDisplay) {
+    definitions.factories[u"FTDCursor"] = [] { return new SizedImage(); };
+    FTD* board = Build(1, nullptr, [this](FTD& b) {
+        AddImage(b, u"area_left", 0, 0, 100, 100);
+        AddImage(b, u"area_right", 200, 0, 100, 100);
+    });
+    Start(*board);
+    board->SetState(kBoardPlaying);
+    const Instance_Base* cursor = board->GetMirrorCursor().GetMovie<Instance_Base>();
+    ASSERT_NE(cursor, nullptr);
+    const struct {
+        uint32_t width, height;
+        bool fullscreen, widescreen;
+        float sx, sy;
+    } cases[] = {
+        {1920, 1080, false, true, 1, 1},                               // a window: one to one
+        {1920, 1080, true, true, 1 / 1.40625f, 1 / 1.40625f},          // letterboxed
+        {1920, 1080, true, false, 1024.0f / 1920, 768.0f / 1080},      // stretched
+        {1280, 1024, true, true, 1024.0f / 1280, 768.0f / 1024},       // too narrow for bars
+    };
+    for (const auto& c : cases) {
+        auto host = std::make_shared<rendertest::FakeHost>(
+            platform::DisplayMode{c.width, c.height, 60, platform::PixelFormat::X8R8G8B8});
+        ResourceManager resources;
+        RenderManager render;
+        render.SetFactoryProvider(rendertest::MakeProvider(host));
+        render.SetWidescreen(c.widescreen);
+        ASSERT_TRUE(render.Init(0, c.fullscreen));
+        SetMouse(50, 40);
+        board->UpdateMirrorCursor();
+        EXPECT_FLOAT_EQ(cursor->ScaleX(), c.sx) << c.width << " " << c.fullscreen << c.widescreen;
+        EXPECT_FLOAT_EQ(cursor->ScaleY(), c.sy) << c.width << " " << c.fullscreen << c.widescreen;
     }
 }
 
