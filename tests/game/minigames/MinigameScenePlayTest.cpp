@@ -255,8 +255,10 @@ protected:
         MinigameSceneTest::SetUp();
         AddFile(u"Levels\\puzzles\\study.xml", kDictionaryPuzzle);
         std::string translations = R"(<Root><SCENE name="study_scene">)";
+        // The last row is translated by its name, not its id.
         for (int i = 0; i < 12; ++i)
-            translations += "<Item name=\"id" + std::to_string(i) + "\" translation=\"foreign" + std::to_string(i) + "\"/>";
+            translations += "<Item name=\"" + std::string(i < 11 ? "id" : "name") + std::to_string(i) +
+                            "\" translation=\"foreign" + std::to_string(i) + "\"/>";
         AddFile(u"locations_translation.xml", translations + "</SCENE></Root>");
         ASSERT_TRUE(game->GetBook()->ReadTranslations());
         scene = AddScene(u"study_scene", u"dictionary_pkg", u"DictionaryBoard");
@@ -296,6 +298,7 @@ TEST_F(DictionarySceneTest, EachFoundDictionaryRevealsItsBlockOfNamesOneAfterAno
     EXPECT_TRUE(board->HasDictionariesToFind());
     EXPECT_EQ(Revealed(), 0) << Shown();
     EXPECT_EQ(scene->m_FindList[5]->GetShownName(), u"foreign5") << "the translation of the row's id";
+    EXPECT_EQ(scene->m_FindList[11]->GetShownName(), u"foreign11") << "else of its name";
 
     board->OnMessage(u"dictionary_found", nullptr);
     EXPECT_TRUE(Playing(u"ui_25_dictionary"));
@@ -322,6 +325,8 @@ TEST_F(DictionarySceneTest, EachFoundDictionaryRevealsItsBlockOfNamesOneAfterAno
     EXPECT_EQ(store->m_DictionariesFound, 3) << "never more than there are";
     EXPECT_EQ(Revealed(), 12);
     EXPECT_FALSE(board->HasDictionariesToFind());
+    board->AddItems(2);
+    EXPECT_EQ(board->GetThresholds(), (std::vector<int32_t>{0, 3, 7, 13})) << "added items join the last block";
 }
 
 TEST_F(DictionarySceneTest, ARestartedSceneKeepsItsFoundDictionaries) {
