@@ -6,6 +6,12 @@
 #include "game/minigames/dictionary/DictionaryBoard.h"
 #include "game/minigames/ftd/FTDBoard.h"
 #include "game/minigames/ftd/FTDItem.h"
+#include "game/minigames/ftm/FTMBoard.h"
+#include "game/minigames/ftm/FTMDataStore.h"
+#include "game/minigames/ftm/FTMItem.h"
+#include "engine/render/text/Instance_Text.h"
+#include "game/scenes/panels/CounterCentralPanels.h"
+#include "game/scenes/panels/GamePanel.h"
 #include "game/puzzles/Popup.h"
 #include "game/puzzles/PopupActiveZone.h"
 #include "game/puzzles/PopupFrame.h"
@@ -210,6 +216,52 @@ TEST_F(MinigameSceneTest, ALoopedBoardSoundPlaysOnUntilStopped) {
     board->StopSound(sound);
     RunAudio(0.1f);
     EXPECT_FALSE(board->IsSoundPlaying(sound));
+}
+
+// The scene's frame panel as the game makes it, with a pairs counter whose
+// text "count" comes from its definition.
+const char* kCounterLibrary = R"(<lib>
+    <Definition type="movie" name="ftm_counter" length="1" fps="60">
+        <Instance type="text" instancename="count" text="" face="DejaVuSans" size="10" color="0" align="left"
+                  width="40" height="20" depth="1" create="0" death="1" regx="0" regy="0"><Frame alpha="100"/></Instance>
+    </Definition>
+</lib>)";
+
+TEST_F(MinigameSceneTest, ThePairsCounterFollowsTheBoardsFinds) {
+    XmlNode file;
+    ASSERT_TRUE(file.Parse(kCounterLibrary, false));
+    ASSERT_TRUE(library.LoadLibraryFile(file));
+    for (auto [definition, c] : {std::pair{u"GamePanel", GamePanel::GetStaticClass()},
+                                 std::pair{u"ftm_counter", FTMCentralPanel::GetStaticClass()}})
+        library.Find(definition, 0)->GetNuggets().SetInstanceClass(RInstanceClass::Cast(c));
+    SceneInfo* scene = AddScene(u"ftm_buttons_scene", u"ftm_pkg", u"FTMBoard");
+    scene->m_CentralPanel = u"ftm_counter";
+    // Cells 0 and 2 hold a pair; the other kinds are singles.
+    auto* store = new FTMDataStore();
+    store->m_ItemsNumbers = {1, 2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+    scene->SetDataStore(store);
+    auto* board = dynamic_cast<FTMBoard*>(Play(scene, [](Board& b) {
+        for (int i = 0; i < 25; ++i) {
+            Instance_Base* cell = nullptr;
+            b.CreateChildInstance(WString(), FormatW(u"item_%d", i), true,
+                                  RInstanceClass::Cast(FTMItem::GetStaticClass()), &cell);
+            static_cast<Instance_Movie*>(cell)->CreateEmptyInstance(u"light");
+        }
+    }));
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->GetState(), kBoardPlaying);
+    auto* frame = dynamic_cast<GamePanel*>(board->GetGamePanel());
+    ASSERT_NE(frame, nullptr);
+    auto* counter = dynamic_cast<FTMCentralPanel*>(frame->GetCentralPanel());
+    ASSERT_NE(counter, nullptr);
+    const auto* count = counter->GetChildByName(u"count").GetMovie<Instance_Text>();
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetDisplayText(), u"6") << "six pairs to find";
+    for (int cell : {0, 2}) {
+        FTMItem* item = board->GetCells()[size_t(cell)];
+        item->OnMouseDown(item->GetLight(), 0);
+    }
+    EXPECT_EQ(count->GetDisplayText(), u"5");
 }
 
 // The garden's jars at their three frames, its heart's petals at two.
