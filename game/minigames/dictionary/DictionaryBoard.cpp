@@ -33,6 +33,8 @@ const WString kFoundMessage = u"dictionary_found";
 const WString kFoundSound = u"ui_25_dictionary";
 // The central panel's text that counts the dictionaries still to find.
 const WString kCounterText = u"dictionaryCountText";
+// More dictionaries than a scene could hold are a broken record, not a scene.
+constexpr int32_t kMaxDictionaries = 256;
 } // namespace
 
 DictionaryBoard::~DictionaryBoard() {
@@ -80,7 +82,12 @@ void DictionaryBoard::OnStart() {
 
 void DictionaryBoard::BuildThresholds() {
     const int32_t rows = m_scene ? int32_t(m_scene->m_FindList.size()) : 0;
-    const int32_t dictionaries = m_dataStore ? std::max(0, m_dataStore->m_DictionariesToFind) : 0;
+    int32_t dictionaries = m_dataStore ? std::max(0, m_dataStore->m_DictionariesToFind) : 0;
+    if (dictionaries > kMaxDictionaries) {
+        Log(kLogGame, "dictionary scene \"%ls\": %d dictionaries to find; only %d count", m_scene->m_Name.c_str(),
+            int(dictionaries), int(kMaxDictionaries));
+        dictionaries = kMaxDictionaries;
+    }
     m_thresholds.assign(1, 0);
     for (int32_t i = 1; i <= dictionaries; ++i)
         m_thresholds.push_back(i == dictionaries ? rows - 1 : i * (rows / dictionaries) - 1);
@@ -123,8 +130,8 @@ void DictionaryBoard::OnMessage(const WString& message, Container* sender) {
         return;
     }
     if (Audio* audio = Audio::GetInstance()) audio->PlaySound(kFoundSound, false);
-    if (!m_dataStore) return;
-    if (m_dataStore->m_DictionariesFound < m_dataStore->m_DictionariesToFind) ++m_dataStore->m_DictionariesFound;
+    if (!m_dataStore || m_dataStore->m_DictionariesFound >= m_dataStore->m_DictionariesToFind) return;
+    ++m_dataStore->m_DictionariesFound;
     const size_t found = size_t(std::max(0, m_dataStore->m_DictionariesFound));
     if (found >= 1 && found < m_thresholds.size()) {
         for (int32_t row = std::max(0, m_thresholds[found - 1]); row <= m_thresholds[found]; ++row) {

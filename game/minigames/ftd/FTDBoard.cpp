@@ -237,14 +237,11 @@ void FTDBoard::CreateHintZones() {
                 GetName().c_str(), kHintPopup.c_str());
         return;
     }
-    // A puzzle kept from an earlier visit still holds the zones made then, on
-    // movies of a board that is gone: they point at nothing until made again.
-    for (const auto& zone : frame->GetZones())
-        if (!zone->IsFromFile()) zone->SetDisabled(true);
     for (FTDItem* item : m_active) {
         const Instance_Base* itemMark = item->GetItemMark().GetMovie<Instance_Base>();
         const Instance_Base* emptyMark = item->GetEmptyMark().GetMovie<Instance_Base>();
         if (!itemMark || (itemMark->IsVisible() && emptyMark && emptyMark->IsVisible())) continue;
+        // A zone of that name (a second start) is taken again, not doubled.
         PopupActiveZone* zone = FindHintZone(*item);
         if (!zone) {
             auto made = std::make_unique<PopupActiveZone>(frame, false);

@@ -403,5 +403,24 @@ TEST_F(DictionarySceneTest, ARestartedSceneKeepsItsFoundDictionaries) {
     EXPECT_EQ(Revealed(), 4) << "rows up to the first threshold show their names at once: " << Shown();
 }
 
+TEST_F(DictionarySceneTest, ASavedRecordWithAbsurdCountsStartsSafely) {
+    const struct {
+        int32_t toFind, found;
+        size_t thresholds;
+        int revealed;
+    } cases[] = {{1000000000, 0, 257, 0}, {3, 7, 4, 12}, {-4, 0, 1, 0}};
+    for (const auto& c : cases) {
+        auto* store = new DictionaryBoardDataStore();
+        store->m_DictionariesToFind = c.toFind, store->m_DictionariesFound = c.found;
+        scene->SetDataStore(store);
+        DictionaryBoard* board = PlayBoard();
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->GetThresholds().size(), c.thresholds) << c.toFind;
+        EXPECT_EQ(Revealed(), c.revealed) << c.toFind << ": " << Shown();
+        game->CloseCurrentBoard(false);
+        Step();
+    }
+}
+
 } // namespace
 } // namespace mgscene
