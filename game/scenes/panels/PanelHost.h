@@ -1,8 +1,7 @@
 #pragma once
 // What the scene's panels ask of the board they frame, of its puzzle and of
 // the game. The default host asks the board, the scene's puzzle and the game
-// object; the mini-game boards' counters come with them (they install a host
-// of their own), and until then the default answers "nothing".
+// object; the mini-game counters ask the board when it is a CountingBoard.
 #include "engine/core/WString.h"
 #include "engine/scene/InstanceHandle.h"
 
