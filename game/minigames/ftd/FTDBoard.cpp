@@ -290,6 +290,8 @@ void FTDBoard::OnDifferenceFound(FTDItem* item) {
 }
 
 void FTDBoard::OnMouseDown(InstanceHandle, int32_t) {
+    // A won, lost or paused scene takes no wrong clicks (nor their time penalty).
+    if (GetState() != kBoardPlaying) return;
     const Point2 mouse = GetScreenMouse();
     ReportWrongClick(u"mg_ftd_wrong_click", mouse.x, mouse.y);
 }

@@ -221,7 +221,10 @@ TEST_F(FTDBoardTest, TheMirrorCursorIsScaledAgainstTheDisplay) {
 TEST_F(FTDBoardTest, APressNoDifferenceTakesIsAWrongClick) {
     FTD* board = Build(1);
     board->OnMouseDown(board->GetHandle(), 1);
-    EXPECT_EQ(board->wrongClicks, std::vector<std::string>{"mg_ftd_wrong_click"});
+    EXPECT_TRUE(board->wrongClicks.empty()) << "not before the scene plays";
+    board->SetState(kBoardPlaying);
+    board->OnMouseDown(board->GetHandle(), 1);
+    EXPECT_EQ(board->wrongClicks, std::vector<std::string>{"mg_ftd_wrong_click"}) << "any button";
 }
 
 TEST_F(FTDBoardTest, AnUnreadableOptionsFileDealsNothing) {

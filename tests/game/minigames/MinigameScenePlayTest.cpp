@@ -182,23 +182,54 @@ TEST_F(FTDSceneTest, HintsPointAtTheDifferencesNotYetFoundAndTheLastFindWins) {
     EXPECT_TRUE(Hintable().empty());
 }
 
-TEST_F(FTDSceneTest, PressesOnNoDifferenceAreWrongClicksThatCostTime) {
-    FTDBoard* board = PlayBoard();
-    ASSERT_NE(board, nullptr);
-    const float time = level->m_TimeLeft;
-    // Each press well away from the last, within the penalty window.
+// Presses that no part of the board takes go to the board's wrong-click rule
+// with the board's sound; the third well-spread one within the window costs
+// time. A finished scene takes none.
+TEST_F(MinigameSceneTest, WrongClicksOfTheBoardsCostTimeWhilePlaying) {
+    AddFile(u"FTD_options.xml", kOptions);
     const struct {
-        float x, y;
-        const char16_t* sound;
-        float lost;
-    } presses[] = {{300, 300, u"mg_ftd_wrong_click", 0}, {400, 300, u"mg_ftd_wrong_click", 0},
-                   {500, 300, u"random_click_penalty", 30}};
-    for (const auto& p : presses) {
-        Silence(u"mg_ftd_wrong_click");
-        SetMouse(p.x, p.y);
-        board->OnMouseDown(board->GetHandle(), 0);
-        EXPECT_TRUE(Playing(p.sound)) << p.x;
-        EXPECT_FLOAT_EQ(time - level->m_TimeLeft, p.lost) << p.x;
+        const char16_t *boardClass, *scene, *package, *sound;
+        bool differences;
+    } cases[] = {
+        {u"FTDBoard", u"cake_ftd_scene", u"ftd_pkg", u"mg_ftd_wrong_click", true},
+        // A press on no strand: the board's own wrong-click sound.
+        {u"UnravelBoard", u"entry_door_unravel_scene", u"unravel_pkg", u"ui_60_wrong_action_puzzles", false},
+    };
+    for (const auto& c : cases) {
+        const std::string name = WideToUtf8(c.scene);
+        SceneInfo* scene = AddScene(c.scene, c.package, c.boardClass);
+        Board* board = Play(scene, [&](Board& b) {
+            if (!c.differences) return;
+            for (const char16_t* id : {u"cup", u"jug", u"bow"}) b.CreateEmptyInstance(id);
+        });
+        ASSERT_NE(board, nullptr) << name;
+        ASSERT_EQ(board->GetState(), kBoardPlaying) << name;
+        level->m_TimeLeft = 100;
+        const struct {
+            float x;
+            const char16_t* sound;
+            float lost;
+        } presses[] = {{300, c.sound, 0}, {400, c.sound, 0}, {500, u"random_click_penalty", 30}};
+        for (const auto& p : presses) {
+            Silence(c.sound);
+            SetMouse(p.x, 300);
+            board->OnMouseDown(board->GetHandle(), 0);
+            EXPECT_TRUE(Playing(p.sound)) << name << " " << p.x;
+            EXPECT_FLOAT_EQ(100 - level->m_TimeLeft, p.lost) << name << " " << p.x;
+        }
+        board->Skip();
+        ASSERT_EQ(board->GetState(), kBoardCompleted) << name;
+        Silence(c.sound);
+        Silence(u"random_click_penalty");
+        for (float x : {600.0f, 700.0f, 800.0f}) {
+            SetMouse(x, 300);
+            board->OnMouseDown(board->GetHandle(), 0);
+        }
+        EXPECT_FALSE(Playing(c.sound)) << name << ": the scene is won";
+        EXPECT_FALSE(Playing(u"random_click_penalty")) << name;
+        EXPECT_FLOAT_EQ(100 - level->m_TimeLeft, 30) << name;
+        game->CloseCurrentBoard(false);
+        Step();
     }
 }
 
