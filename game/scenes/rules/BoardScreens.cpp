@@ -9,6 +9,7 @@
 #include "game/scenes/board/BoardHelpers.h"
 #include "game/scenes/board/IBoardPuzzle.h"
 #include "game/scenes/board/IGamePanel.h"
+#include "game/scenes/letters/Phone.h"
 #include "game/scenes/rules/BoardRulesAccess.h"
 #include "game/scenes/rules/IBoardRulesPuzzle.h"
 #include "game/shell/game/Game.h"
@@ -69,7 +70,7 @@ bool IsCrisisScene(const WString& name) {
 
 // Opening --------------------------------------------------------------------------------
 
-Screen* Board::OpenScreen(const WString& name, int32_t x, int32_t y, int32_t /*number*/, bool pause) {
+Screen* Board::OpenScreen(const WString& name, int32_t x, int32_t y, int32_t number, bool pause) {
     _ScreenMgr* screens = _ScreenMgr::GetInstance();
     if (!screens) return nullptr;
     if (screens->IsScreenOpen(name)) return screens->FindOpenScreen(name);
@@ -85,6 +86,9 @@ Screen* Board::OpenScreen(const WString& name, int32_t x, int32_t y, int32_t /*n
         screen->SetPosition(place ? float(x) : kDefaultBalloonPlace, place ? float(y) : kDefaultBalloonPlace);
     }
     screen->SetButtonListener(this);
+    // The number is the opening delay, in updates (-1: none); a screen
+    // already up keeps its state.
+    if (screen->GetScreenState() <= kScreenOpening) screen->SetOpenDelay(number);
     CancelDrag();
     if (Game* game = Game::GetInstance())
         if (GameCursor* cursor = game->GetCursor(); cursor && cursor->GetCurrentKind() != kSceneCursor) {
@@ -164,11 +168,12 @@ void Board::ShowEnterLevelBalloon() {
 // Messages ------------------------------------------------------------------------------------
 
 void Board::ShowMessagePopup(const WString& name) {
-    // The phone screen's own set-up (kind, popup name) belongs to the phone.
-    if (EndsWith(name, kPhoneSuffix))
-        OpenScreen(kPhoneScreen, -1, -1, kPhoneNumber, true);
-    else
-        OpenScreen(name, -1, -1, kLetterNumber, true);
+    if (EndsWith(name, kPhoneSuffix)) {
+        if (auto* phone = dynamic_cast<Phone*>(OpenScreen(kPhoneScreen, -1, -1, kPhoneNumber, true)))
+            phone->SetUpCall(name, this);
+    } else if (auto* letter = dynamic_cast<Letter*>(OpenScreen(name, -1, -1, kLetterNumber, true))) {
+        letter->SetListener(this);
+    }
     ++m_openMessages;
 }
 
