@@ -1,7 +1,6 @@
 // The screens a board opens over its scene: dialogs, tutorial balloons,
 // letters and phone calls; the balloon that introduces a scene; the answers
 // to their buttons; and the road after a lost scene.
-#include "engine/core/classes/RClass.h"
 #include "engine/ui/screens/Screen.h"
 #include "engine/ui/screens/_ScreenMgr.h"
 #include "engine/ui/widgets/Button.h"
@@ -43,15 +42,12 @@ bool OneOf(const WString& text, std::initializer_list<const char16_t*> names) {
     return std::any_of(names.begin(), names.end(), [&text](const char16_t* name) { return text == name; });
 }
 
-const char* KnownClassOr(const char* name, const char* fallback) { return RClass::FindClass(name) ? name : fallback; }
-
-// The run-time class of a screen opened by name; null for a name of no listed
-// kind. Letters and phones open as plain screens in a program without their classes.
+// The run-time class of a screen opened by name; null for a name of no listed kind.
 const char* ScreenClassFor(const WString& name) {
     if (EndsWith(name, u"Dialog")) return "Screen";
     if (EndsWith(name, u"Balloon")) return "TutorialBalloon";
-    if (name == kPhoneScreen || EndsWith(name, kPhoneSuffix)) return KnownClassOr("Phone", "Screen");
-    if (EndsWith(name, u"_letter")) return KnownClassOr("Letter", "Screen");
+    if (name == kPhoneScreen || EndsWith(name, kPhoneSuffix)) return "Phone";
+    if (EndsWith(name, u"_letter")) return "Letter";
     return nullptr;
 }
 
