@@ -193,8 +193,27 @@ TEST_F(BookScreensTest, ABookCallIsSetUpFromItsNameAndRingsThroughTheMixer) {
     EXPECT_EQ(phone->GetOpenDelay(), 10);
     EXPECT_TRUE(m_audio->IsSoundPlaying(u"phone_ring"));
     EXPECT_GT(Loudness(), 0) << "the ring reaches the mixer";
+
+    Instance_Base* made = nullptr;
+    phone->CreateChildInstance(WString(), u"phone_OK_bttn", true, RInstanceClass::Cast(Button::GetStaticClass()), &made);
+    auto* ok = dynamic_cast<Button*>(made);
+    ASSERT_NE(ok, nullptr);
     Tree();
     EXPECT_LT(phone->GetRequestedScreenState(), kScreenClosing) << "the gown call plays with no scene running";
+    ASSERT_EQ(ok->GetListener(), phone);
+    auto updates = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            Tree();
+            screens->Update();
+        }
+    };
+    updates(Phone::kLoadCoolDown + 1);
+    ok->GetListener()->OnButtonClick(ok);
+    EXPECT_EQ(phone->GetKind(), 0) << "answered";
+    EXPECT_LT(phone->GetRequestedScreenState(), kScreenClosing);
+    updates(Phone::kAnswerCoolDown + 1);
+    ok->GetListener()->OnButtonClick(ok);
+    EXPECT_GE(phone->GetRequestedScreenState(), kScreenClosing) << "the book closes the answered call";
 }
 
 TEST_F(BookScreensTest, EveryBookScreenKeepsItsNumberAsItsOpeningDelay) {
