@@ -7,7 +7,7 @@
 #include "game/puzzles/Popup.h"
 #include "game/puzzles/Puzzle.h"
 #include "game/scenes/board/Board.h"
-#include "game/scenes/letters/ScenePanelLinks.h"
+#include "game/scenes/letters/PuzzleAbove.h"
 #include "game/scenes/rules/BoardRulesAccess.h"
 
 #include <vector>

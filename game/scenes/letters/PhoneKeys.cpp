@@ -6,7 +6,7 @@
 #include "engine/ui/widgets/Button.h"
 #include "game/puzzles/Popup.h"
 #include "game/puzzles/Puzzle.h"
-#include "game/scenes/letters/ScenePanelLinks.h"
+#include "game/scenes/letters/PuzzleAbove.h"
 #include "game/scenes/rules/BoardRulesAccess.h"
 
 using namespace TolvEngine;

@@ -1,4 +1,4 @@
-#include "game/scenes/letters/ScenePanelLinks.h"
+#include "game/scenes/letters/PuzzleAbove.h"
 
 #include "engine/scene/instances/Instance_Movie.h"
 #include "game/puzzles/Popup.h"
