@@ -2,6 +2,10 @@
 add_library(tolv_options INTERFACE)
 target_compile_options(tolv_options INTERFACE -Wall -Wextra)
 target_include_directories(tolv_options INTERFACE ${PROJECT_SOURCE_DIR})
+# Coverage for the fuzzer in every library when fuzz targets are built.
+if(TOLV_FUZZ)
+  target_compile_options(tolv_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 if(TOLV_SANITIZE)
   target_compile_options(tolv_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -99,7 +99,7 @@ void Puzzle::Clear() {
 bool Puzzle::SaveXML(XmlNode* node) const {
     if (!node) return false;
     node->SetAttribute(u"type", u"Puzzle");
-    // The first save after a load rebuilds the element and keeps its text.
+    // While its board plays, every save writes the live state; afterwards the last one is kept.
     return const_cast<Puzzle*>(this)->WriteXML(node);
 }
 
@@ -112,7 +112,9 @@ bool Puzzle::LoadXML(const XmlNode* node) {
 
 bool Puzzle::WriteXML(XmlNode* parent) {
     if (!parent) return false;
-    if (m_rebuilt) {
+    // The popups live in the board's tree: once the board is gone only the text is left.
+    const bool live = m_board && m_board->GetMovie();
+    if (m_rebuilt || live) {
         XmlNode* element = BuildElement();
         m_storedText = element->ToString();
         m_rebuilt = 0;
@@ -361,12 +363,27 @@ void Puzzle::SetPopupsPaused(bool paused) {
 }
 
 void Puzzle::PlayFoundOnPopups() {
-    for (Popup* popup : GetPopups())
-        if (PopupFrame* frame = popup->CurrentFrame()) frame->ResetItemViews();
+    for (Popup* popup : GetPopups()) {
+        PopupFrame* frame = popup->CurrentFrame();
+        if (!frame) continue;
+        frame->ResetItemViews();
+        popup->CreateParticleEffect(u"found2", WString(), popup->GetWidth(false) / 2, popup->GetHeight(false) / 2);
+    }
 }
 
 void Puzzle::ApplyPopupFrames() {
     for (Popup* popup : GetPopups()) popup->ApplyCurrentFrame();
+}
+
+bool Puzzle::OfferHover(bool keep) {
+    Popup* active = GetActivePopup();
+    if (PopupFrame* frame = active ? active->CurrentFrame() : nullptr) return !keep && frame->UpdateOverGlow();
+    if (keep) return false;
+    for (Popup* popup : GetPopups()) {
+        PopupFrame* frame = popup->IsVisible() ? popup->CurrentFrame() : nullptr;
+        if (frame && frame->UpdateOverGlow()) return true;
+    }
+    return false;
 }
 
 // Hints.

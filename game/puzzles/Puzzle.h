@@ -71,7 +71,11 @@ public:
     void NotifyPopupPanels() override;
     void AdvanceCompletePopup() override;
     void PlayFoundOnPopups() override;
-    void ApplyPopupFrames();
+    void ApplyPopupFrames() override;
+    void MarkChanged() override { m_rebuilt = 1; }
+    // The hover messages of the open popups (the central panel's hover update);
+    // true when one was offered.
+    bool OfferHover(bool keep);
     bool HasHintableZones();
     void PlayHint() override;
     // What the board's rules ask.

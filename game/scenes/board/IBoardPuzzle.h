@@ -38,6 +38,10 @@ public:
     // Every popup passes a change on to its popup panel.
     virtual void NotifyPopupPanels() = 0;
     virtual void PlayFoundOnPopups() = 0;
+    // The board is current again after a sub-board: every popup applies its frame.
+    virtual void ApplyPopupFrames() = 0;
+    // The next save writes the state from the popups.
+    virtual void MarkChanged() = 0;
     // The scene popup "complete_spopup", when present, advances one frame.
     virtual void AdvanceCompletePopup() = 0;
 

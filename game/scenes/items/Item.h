@@ -26,7 +26,6 @@ class Item : public TolvEngine::StateMachine, public TolvEngine::IInstanceEventH
 public:
     // Pictures smaller than this either way are hit anywhere in their bounds.
     static constexpr int32_t kMinMaskSize = 16;
-    static constexpr float kSwellScale = 1.5f;
 
     explicit Item(Board* board) : m_board(board) {}
     ~Item() override;
@@ -81,8 +80,6 @@ public:
     TolvEngine::WString m_zoneId;
 
 private:
-    void SpawnFoundSparkles();
-    void KeepCentre(float sx, float sy);
     void HideShadows();
     // Zones of popups are the puzzle's; items outside popups have no twin.
     void TellTwinZone() {}

@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/xml/XmlNode.h"
+#include "game/puzzles/Popup.h"
 #include "game/puzzles/PopupActiveZone.h"
+#include "game/puzzles/PopupFrame.h"
 #include "game/puzzles/Puzzle.h"
 #include "game/scenes/board/Board.h"
 #include "game/scenes/items/Item.h"
@@ -87,6 +89,21 @@ bool PanelHost::FindZoneGroup(Board* board, const WString& zone, WString& group)
     if (!found) return false;
     group = found->GetGroupId();
     return true;
+}
+
+std::vector<int32_t> PanelHost::GetZoneFrames(Board* board, const WString& popupName) {
+    std::vector<int32_t> frames;
+    const Puzzle* puzzle = ScenePuzzleOf(board);
+    Popup* popup = puzzle ? puzzle->FindPopup(popupName) : nullptr;
+    if (PopupFrame* frame = popup ? popup->CurrentFrame() : nullptr)
+        for (const auto& zone : frame->GetZones()) frames.push_back(zone->GetFrameIndex());
+    return frames;
+}
+
+PanelHost::Hover PanelHost::OfferPuzzleHover(Board* board, bool keep) {
+    Puzzle* puzzle = ScenePuzzleOf(board);
+    if (!puzzle) return Hover::kNoPuzzle;
+    return puzzle->OfferHover(keep) ? Hover::kShown : Hover::kNotShown;
 }
 
 bool PanelHost::FindItem(Board* board, const WString& id, bool& inPopup, WString& name) {

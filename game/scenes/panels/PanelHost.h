@@ -53,9 +53,9 @@ public:
     virtual bool FindZoneGroup(Board* board, const TolvEngine::WString& zone, TolvEngine::WString& group);
     // The frame index of each zone in the current frame of the puzzle's popup
     // of that name; none without the popup.
-    virtual std::vector<int32_t> GetZoneFrames(Board* /*board*/, const TolvEngine::WString& /*popup*/) { return {}; }
+    virtual std::vector<int32_t> GetZoneFrames(Board* board, const TolvEngine::WString& popup);
     // The hover messages of the open popups' zones.
-    virtual Hover OfferPuzzleHover(Board* /*board*/, bool /*keep*/) { return Hover::kNoPuzzle; }
+    virtual Hover OfferPuzzleHover(Board* board, bool keep);
 
     // The mini-game boards' counters.
     virtual int32_t GetPairsLeft(Board* /*board*/) { return 0; }

@@ -190,7 +190,8 @@ void Board::UseHint() {
 }
 
 void Board::ShowHintEffect() {
-    Instance_Base* target = m_hintTarget ? m_hintTarget->GetMovieHandle().GetMovie<Instance_Base>() : nullptr;
+    Instance_Base* target = m_hintTarget ? m_hintTarget->GetMovieHandle().GetMovie<Instance_Base>()
+                                         : m_puzzleHintMovie.GetMovie<Instance_Base>();
     if (Instance_Movie* root = UiRoot(); root && target) {
         const Point2 centre = CentreOf(target);
         root->CreateParticleEffect(u"zpk6_hint_2", WString(), centre.x, centre.y);
@@ -202,7 +203,10 @@ void Board::ShowHintEffect() {
         if (IGamePanel* panel = GetGamePanel()) panel->SetHintEnabled(false);
 }
 
-void Board::ClearHintTargets() { m_hintTarget = nullptr; }
+void Board::ClearHintTargets() {
+    m_hintTarget = nullptr;
+    m_puzzleHintMovie = InstanceHandle();
+}
 
 // Bonus items ---------------------------------------------------------------------------
 

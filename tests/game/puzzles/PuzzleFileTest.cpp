@@ -209,13 +209,16 @@ TEST_F(PuzzleFileTest, FramesNotYetMatchedToTheirMovieAreSavedLastRelative) {
     EXPECT_NE(before.find("interval=\"last-2\""), std::string::npos) << before;
     EXPECT_NE(before.find("number=\"last\""), std::string::npos) << before;
 
-    // Reloaded and opened, the frames are numbered for the movie.
+    // Reloaded and opened, the frames are numbered for the movie, and the
+    // interval is written frame by frame so that each copy keeps its state.
     puzzle = std::make_unique<Puzzle>();
     puzzle->SetBoard(&board);
     ASSERT_TRUE(LoadText(before));
     Start();
     puzzle->ShowPopup(u"p");
     const std::string after = SavedText();
-    EXPECT_NE(after.find("interval=\"4\""), std::string::npos) << after;
-    EXPECT_NE(after.find("number=\"6\""), std::string::npos) << after;
+    EXPECT_EQ(after.find("interval="), std::string::npos) << after;
+    for (const char* number : {"number=\"1\"", "number=\"2\"", "number=\"3\"", "number=\"4\"", "number=\"6\""})
+        EXPECT_NE(after.find(number), std::string::npos) << number << " in " << after;
+    EXPECT_EQ(after.find("number=\"5\""), std::string::npos) << after;
 }

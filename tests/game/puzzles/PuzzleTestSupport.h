@@ -91,6 +91,36 @@ public:
         Note("balloon:" + WideToUtf8(name));
     }
     void ShowHint(PopupActiveZone* zone) override;
+    // The rest stays quiet: these tests watch the puzzle, not the board.
+    PuzzleBoard* GetParentBoard() override { return nullptr; }
+    bool AreSubBoardsCompleted() override { return true; }
+    bool HasIncompleteSubBoard(const WString&) override { return false; }
+    int32_t CountOtherIncompleteLevelScenes() override { return -1; }
+    bool UsePhoneGlow() override { return false; }
+    void GoToEscapeBoard() override {}
+    void OpenZoom(const WString&, PopupActiveZone*) override {}
+    void GoToBook() override {}
+    void DecrementHintCounters() override {}
+    void SetLightSpot(PuzzleItem*) override {}
+    void GetHeldItemOutline(std::vector<Point2>& out) override { out = heldOutline; }
+    bool WantsSceneItem(const WString&) override { return false; }
+    void CollectSceneItem(const WString&) override {}
+    void ActivateItems() override {}
+    void RebuildFindList(bool) override {}
+    void ShowMessagePopup(const WString&) override {}
+    void OpenDialog(const WString&, bool) override {}
+    void ActivateBluebirds(bool) override {}
+    void ActivateCoupons(bool) override {}
+    void AddAmbientSound(const WString&, bool) override {}
+    void RemoveAmbientSound(const WString&) override {}
+    void SetCursorShape(int32_t) override {}
+    void SetMessagesEnabled(bool) override {}
+    void ApplyMessageBarVisibility() override {}
+    void MoveGamePanelToFront() override {}
+    void SetListInputBlocked(bool) override {}
+    bool ShowMessage(const WString&, const WString&, const InstanceHandle&, float, float) override { return false; }
+    void ChangeCentralPanel(const WString&) override {}
+    void RefreshCentralPanel() override {}
     std::string Take() {
         std::string out;
         out.swap(log);
@@ -104,6 +134,7 @@ public:
     ProfileInfo profile;
     LevelInfo level;
     PuzzleItem* held = nullptr;
+    std::vector<Point2> heldOutline;
     int32_t reminders = 0;
     std::vector<PuzzleItem*> inventory;
     std::string log;

@@ -37,6 +37,8 @@ public:
     void EvaluateProgressConditions() override { Note("conditions"); }
     void NotifyPopupPanels() override { Note("notify panels"); }
     void PlayFoundOnPopups() override { Note("found on popups"); }
+    void ApplyPopupFrames() override { Note("apply frames"); }
+    void MarkChanged() override { Note("changed"); }
     void AdvanceCompletePopup() override { Note("complete popup"); }
     TolvEngine::WString FindFirstEscItem() override { return escItem; }
     std::vector<TolvEngine::WString> GetType8Items() override { return type8; }
