@@ -46,16 +46,17 @@ void PopupItemView::BindMovie(const InstanceHandle& zoneMovie, bool capture) {
     auto* zone = zoneMovie.GetMovie<Instance_Movie>();
     auto* board = m_boardMovie.GetMovie<Instance_Movie>();
     if (!zone || !board) return;
-    // The zone's place in the board's space.
     Point2 at{zone->GetLocalX(), zone->GetLocalY()};
     if (Instance_Movie* parent = zone->GetParent()) parent->LocalToGlobalPoint(at, at);
-    board->GlobalToLocalPoint(at, at);
 
     const WString cloneName = zone->GetName() + u"_clone";
     if (m_owner) m_clone = m_owner->GetChildByName(cloneName);
     if (!m_clone.IsValid()) m_clone = board->CreateInstance(zone->GetDefinitionName(), cloneName);
     auto* clone = m_clone.GetMovie<Instance_Movie>();
     if (!clone) return;
+    // The clone lies over the zone, in whichever movie holds it (the board's
+    // own clones, or the popup's).
+    if (Instance_Movie* parent = clone->GetParent()) parent->GlobalToLocalPoint(at, at);
     clone->SetPosition(at.x, at.y);
     clone->SetEventHandler(this);
     clone->MoveToBack();

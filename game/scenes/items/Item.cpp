@@ -47,14 +47,14 @@ void Item::BindMovie(const InstanceHandle& movie, bool capture) {
         m_mask.BuildOutline(0, 0);
         m_outlinePoints = m_mask.GetOutline();
     }
-    SetState(kItemInScene);
+    SetState(kItemUnfound);
 }
 
 void Item::Activate() {
     m_findable = true;
     TellTwinZone();
     if (!HasAnimableTwinZone()) SetVisible(true);
-    SetState(kItemInScene);
+    SetState(kItemUnfound);
 }
 
 void Item::Deactivate() {

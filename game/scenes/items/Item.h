@@ -16,7 +16,7 @@
 class Board;
 
 enum ItemState : int32_t {
-    kItemInScene = 0,
+    kItemUnfound = 0,
     kItemSwelling = 2,
     kItemShrinking = 3,
     kItemOutOfPlay = 4,

@@ -334,12 +334,12 @@ TEST_F(FindListTest, AStoredListTakesFoundItemsOutOfPlay) {
     board->ActivateItems();
     auto state = [this](const char16_t* id) { return board->FindItemById(id)->GetState(); };
     EXPECT_EQ(state(u"e1"), kItemOutOfPlay) << "found";
-    EXPECT_EQ(state(u"e2"), kItemInScene) << "still listed";
+    EXPECT_EQ(state(u"e2"), kItemUnfound) << "still listed";
     EXPECT_TRUE(board->FindItemById(u"e2")->m_findable);
     EXPECT_EQ(state(u"e3"), kItemOutOfPlay) << "unlisted, hidden";
     EXPECT_EQ(state(u"s1"), kItemOutOfPlay) << "its token is found";
-    EXPECT_EQ(state(u"s2"), kItemInScene) << "grouped without a token, tokens not hidden";
-    EXPECT_EQ(state(u"Bluebird_1"), kItemInScene) << "bonus items are left to their own lists";
+    EXPECT_EQ(state(u"s2"), kItemUnfound) << "grouped without a token, tokens not hidden";
+    EXPECT_EQ(state(u"Bluebird_1"), kItemUnfound) << "bonus items are left to their own lists";
 }
 
 } // namespace
