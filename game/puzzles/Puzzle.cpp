@@ -602,7 +602,10 @@ void Puzzle::DeleteItem(PuzzleItem* item) {
     for (const auto& other : m_items)
         if (auto* combination = dynamic_cast<ItemCombination*>(other.get())) combination->ForgetPart(item);
     auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto& owned) { return owned.get() == item; });
-    if (it != m_items.end()) m_items.erase(it);
+    if (it == m_items.end()) return;
+    // Neither a cell nor a carried view may keep showing it.
+    item->LeaveScene();
+    m_items.erase(it);
 }
 
 void Puzzle::RemovePuzzleItem(const WString& id) {

@@ -61,8 +61,7 @@ public:
     void GlowPopupZones() override;
     void UpdateCursorShape() override;
     // hits: instances under the mouse; a popup behind one of them is passed over.
-    bool HandleMouseDown(const std::vector<TolvEngine::InstanceHandle>& hits);
-    bool HandleMouseDown() override { return HandleMouseDown({}); }
+    bool HandleMouseDown(const std::vector<TolvEngine::InstanceHandle>& hits) override;
     bool HandleMouseUp(const std::vector<TolvEngine::InstanceHandle>& hits) override;
     // The enabled mouse-eating popups under the mouse, appended to out.
     void CollectMouseEatingRects(std::vector<TolvEngine::InstanceHandle>& out) override;

@@ -138,6 +138,16 @@ void PuzzleItem::EnterCell(ItemCell* cell) {
     }
 }
 
+void PuzzleItem::LeaveScene() {
+    LeaveCell();
+    ItemView* view = GetItemView();
+    if (!view) return;
+    if (Board* board = view->GetBoard(); board && board->GetCarriedItem() == view) board->CancelDrag();
+    view->SetSceneItem(nullptr);
+    view->Delete(true);
+    m_itemView = InstanceHandle();
+}
+
 void PuzzleItem::LeaveCell() {
     ItemCell* cell = m_cell;
     m_cell = nullptr;

@@ -97,6 +97,8 @@ public:
     // every cell), or out of the cell it is shown in.
     void EnterCell(ItemCell* cell);
     void LeaveCell();
+    // Before the item is deleted in play: out of its cell, its carried view gone.
+    void LeaveScene();
     // The view a drag item is carried by (made when it attaches), or null.
     ItemView* GetItemView() const;
 

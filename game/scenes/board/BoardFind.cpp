@@ -318,7 +318,7 @@ void Board::OnMouseDown(InstanceHandle, int32_t button) {
     if (found) OnItemClicked();
     m_pressRecorded = false;
     m_pressX = m_pressY = -1;
-    const bool taken = puzzle ? puzzle->HandleMouseDown() : true;
+    const bool taken = puzzle ? puzzle->HandleMouseDown(popups) : true;
     if (taken) OnZoneClicked();
     Instance_Movie* root = UiRoot();
     const Point2 mouse = root ? root->GetLocalMousePosition() : local;

@@ -28,7 +28,8 @@ public:
     // Clicks: the enabled mouse-eating popups under the mouse, and whether
     // the puzzle took a press or used a release.
     virtual void CollectMouseEatingRects(std::vector<TolvEngine::InstanceHandle>& popups) = 0;
-    virtual bool HandleMouseDown() = 0;
+    // popups: the mouse-eating popups under the mouse; one behind another is passed over.
+    virtual bool HandleMouseDown(const std::vector<TolvEngine::InstanceHandle>& popups) = 0;
     virtual bool HandleMouseUp(const std::vector<TolvEngine::InstanceHandle>& popups) = 0;
 
     // Pausing, winning and leaving.

@@ -181,6 +181,13 @@ const VerbCase kVerbCases[] = {
          EXPECT_EQ(b.GetCarriedZone(), nullptr);
          EXPECT_FALSE(ZoneVerbTest::PuzzleOf(b)->FindZone(u"hot")->IsDisabled());
      }},
+    {"remove_puzzle_item", R"(<ACTION take="key"/><ACTION event="remove_puzzle_item" target="key"/>)", nullptr,
+     [](PuzzleOnBoardTest&, Board& b) {
+         EXPECT_EQ(ZoneVerbTest::PuzzleOf(b)->FindItem(u"key"), nullptr);
+         PuzzleCentralPanel* inventory = ZoneVerbTest::InventoryOf(b);
+         ASSERT_NE(inventory, nullptr);
+         EXPECT_EQ(inventory->GetCells()[0]->GetItemCount(), 0u) << "no cell keeps a removed item";
+     }},
     {"take_item_under_cursor", R"(<ACTION event="take_item_under_cursor" target="key"/>)", nullptr,
      [](PuzzleOnBoardTest&, Board& b) { EXPECT_EQ(b.GetLightSpotId(), u"key"); }},
     {"remove_item_under_cursor",

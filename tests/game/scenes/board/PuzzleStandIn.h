@@ -26,7 +26,7 @@ public:
     void CollectMouseEatingRects(std::vector<TolvEngine::InstanceHandle>& out) override {
         out.insert(out.end(), popups.begin(), popups.end());
     }
-    bool HandleMouseDown() override {
+    bool HandleMouseDown(const std::vector<TolvEngine::InstanceHandle>&) override {
         Note("press");
         if (onPress) onPress();
         return takesPress;
