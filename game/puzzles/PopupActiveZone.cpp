@@ -242,9 +242,13 @@ bool PopupActiveZone::HandleClick() {
             movie->CreateParticleEffect(u"zpk6_find_item", WString(), mouse.x, mouse.y);
         }
     }
-    if (m_isItem && m_itemView) m_itemView->OnClicked();
+    if (m_isItem) NotifyItemView();
     RunClickActions();
     return true;
+}
+
+void PopupActiveZone::NotifyItemView() {
+    if (m_itemView) m_itemView->OnClicked();
 }
 
 bool PopupActiveZone::HandleUse(PuzzleItem* item) {

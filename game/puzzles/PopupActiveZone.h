@@ -68,7 +68,16 @@ public:
     TolvEngine::InstanceHandle GetZoneMovie() const override { return m_movie; }
     TolvEngine::InstanceHandle GetBoardZoneMovie() const override { return m_movie; }
     void SetZoneDisabled(bool on) override { m_disabled = on; }
+    bool IsZoneDisabled() const override { return m_disabled != 0; }
     void GotoFirstFrame() override { GotoFrame(0); }
+    void GotoZoneFrame(int32_t index) override { GotoFrame(index); }
+    TolvEngine::WString GetZoneId() const override { return m_id; }
+    TolvEngine::WString GetZoneViewName() const override { return m_viewName; }
+    TolvEngine::WString GetZoneViewNamePlural() const override { return m_viewNamePlural; }
+    TolvEngine::WString GetZoneGroupId() const override { return m_groupId; }
+    bool IsFoundAnimable() const override { return m_snfAnimable != 0; }
+    bool ClickZone() override { return HandleClick(); }
+    void NotifyItemView() override;
     bool AreHintsEnabledWhenDisabled() const { return m_hintsWhenDisabled != 0; }
     void SetHintsEnabledWhenDisabled(bool on) { m_hintsWhenDisabled = on; }
     bool IsItem() const { return m_isItem != 0; }

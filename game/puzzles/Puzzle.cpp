@@ -432,7 +432,22 @@ void Puzzle::CollectHintZones(int32_t number, std::vector<PopupActiveZone*>& out
     });
 }
 
-PopupActiveZone* Puzzle::FindZoneForItem(const WString& itemName) const {
+void Puzzle::CollectHintZones(int32_t number, std::vector<IBoardZone*>& out) {
+    std::vector<PopupActiveZone*> zones;
+    CollectHintZones(number, zones);
+    out.insert(out.end(), zones.begin(), zones.end());
+}
+
+IBoardZone* Puzzle::FindZoneForItem(const WString& name) { return FindZoneForItemName(name); }
+
+IBoardZone* Puzzle::FindZoneOpeningPopupOf(IBoardZone* zone) {
+    auto* own = dynamic_cast<PopupActiveZone*>(zone);
+    Popup* popup = own ? own->GetOwnerPopup() : nullptr;
+    if (!popup || popup->IsOpen()) return nullptr;
+    return FindZoneShowingPopup(popup->GetPopupName());
+}
+
+PopupActiveZone* Puzzle::FindZoneForItemName(const WString& itemName) const {
     for (Popup* popup : GetPopups()) {
         PopupActiveZone* found = nullptr;
         if (PopupFrame* frame = popup->CurrentFrame())

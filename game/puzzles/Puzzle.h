@@ -85,7 +85,10 @@ public:
     void CollectHintableZones(std::vector<PopupActiveZone*>& out);
     // Zones of the enabled popups' current frames named "H_" + number + "_...".
     void CollectHintZones(int32_t number, std::vector<PopupActiveZone*>& out);
-    PopupActiveZone* FindZoneForItem(const TolvEngine::WString& itemName) const;
+    void CollectHintZones(int32_t number, std::vector<IBoardZone*>& out) override;
+    IBoardZone* FindZoneForItem(const TolvEngine::WString& name) override;
+    IBoardZone* FindZoneOpeningPopupOf(IBoardZone* zone) override;
+    PopupActiveZone* FindZoneForItemName(const TolvEngine::WString& itemName) const;
     PopupActiveZone* FindZoneShowingPopup(const TolvEngine::WString& popupName) const;
     bool IsCASAllowed();
 

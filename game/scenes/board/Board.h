@@ -218,6 +218,13 @@ public:
     int32_t CountOtherIncompleteLevelScenes() const;
     // The scene's find lists start again (the puzzle's "rebuild_find_list").
     void RebuildFindList(bool keepBluebirds);
+    // Hidden objects in the puzzle's popups: the twin zone of an in-popup
+    // item (none for others), and the items made from the "H_n_" zones.
+    IBoardZone* FindTwinZone(const Item& item) const;
+    void AddPopupItems();
+    // What a hint on the item shows: its twin zone, or while that zone's
+    // popup is closed the zone that opens it.
+    TolvEngine::InstanceHandle HintMovieOf(const Item& item) const;
 
     SceneInfo* GetScene() const { return m_scene; }
     int32_t GetMode() const { return m_mode; }

@@ -5,6 +5,7 @@
 
 #include "engine/scene/instances/Instance_Movie.h"
 #include "game/scenes/board/BoardHelpers.h"
+#include "game/scenes/board/IBoardPuzzle.h"
 #include "game/scenes/board/IBoardZone.h"
 #include "game/scenes/board/IGamePanel.h"
 #include "game/scenes/inventory/ItemView.h"
@@ -208,6 +209,50 @@ int32_t Board::CountOtherIncompleteLevelScenes() const {
         if (!info || info->m_Status != kSceneCompleted) ++open;
     }
     return open;
+}
+
+// Hidden objects in popups ----------------------------------------------------------
+
+IBoardZone* Board::FindTwinZone(const Item& item) const {
+    IBoardPuzzle* puzzle = item.m_inPopup ? Puzzle() : nullptr;
+    if (!puzzle) return nullptr;
+    IBoardZone* zone = puzzle->FindZoneForItem(item.m_name);
+    // Content names the zone after the object; the item also knows its zone's id.
+    return zone ? zone : puzzle->FindZoneForItem(item.m_zoneId);
+}
+
+void Board::AddPopupItems() {
+    IBoardPuzzle* puzzle = Puzzle();
+    if (!m_scene || !m_scene->m_HasSNFItemsInPopup || !puzzle) return;
+    constexpr int32_t kGroupDifficulty = 4;
+    for (int32_t n = 1; n <= kGroupDifficulty; ++n) {
+        std::vector<IBoardZone*> zones;
+        puzzle->CollectHintZones(n, zones);
+        for (IBoardZone* zone : zones) {
+            zone->SetZoneDisabled(true);
+            auto item = std::make_unique<Item>(this);
+            item->m_inPopup = true;
+            item->m_zoneId = zone->GetZoneId();
+            const InstanceHandle movie = zone->GetBoardZoneMovie();
+            item->BindMovie(movie, false);
+            if (const auto* m = movie.GetMovie<Instance_Base>()) item->SetId(m->GetName());
+            item->SetName(zone->GetZoneViewName());
+            item->m_difficulty = uint32_t(n);
+            if (n == kGroupDifficulty) {
+                item->SetGroup(zone->GetZoneGroupId());
+                item->SetPlural(zone->GetZoneViewNamePlural());
+            }
+            m_items.push_back(std::move(item));
+        }
+    }
+}
+
+InstanceHandle Board::HintMovieOf(const Item& item) const {
+    IBoardZone* twin = FindTwinZone(item);
+    if (!twin) return item.GetMovieHandle();
+    IBoardPuzzle* puzzle = Puzzle();
+    IBoardZone* opener = puzzle ? puzzle->FindZoneOpeningPopupOf(twin) : nullptr;
+    return (opener ? opener : twin)->GetBoardZoneMovie();
 }
 
 // The find lists --------------------------------------------------------------------------

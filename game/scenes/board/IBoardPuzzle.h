@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class IBoardZone;
+
 class IBoardPuzzle {
 public:
     virtual ~IBoardPuzzle() = default;
@@ -45,6 +47,13 @@ public:
     virtual void MarkChanged() = 0;
     // The scene popup "complete_spopup", when present, advances one frame.
     virtual void AdvanceCompletePopup() = 0;
+
+    // Hidden objects in popups: the zones of the enabled popups' current
+    // frames named "H_" + number + "_..."; the twin zone of an item; and,
+    // while the popup holding a zone is closed, the zone that opens it.
+    virtual void CollectHintZones(int32_t number, std::vector<IBoardZone*>& out) = 0;
+    virtual IBoardZone* FindZoneForItem(const TolvEngine::WString& name) = 0;
+    virtual IBoardZone* FindZoneOpeningPopupOf(IBoardZone* zone) = 0;
 
     // The find list: the id of the first item of type "esc" (empty when
     // none) and the ids of the items of type 8.

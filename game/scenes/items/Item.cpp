@@ -4,6 +4,7 @@
 #include "engine/scene/instances/Instance_Movie.h"
 #include "game/scenes/board/Board.h"
 #include "game/scenes/board/BoardHelpers.h"
+#include "game/scenes/board/IBoardZone.h"
 #include "game/shell/records/SceneInfo.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@ constexpr const char16_t* kBobolieScene = u"boboli_garden_crisis";
 void PlaySound(const char16_t* name) {
     if (Audio* audio = Audio::GetInstance()) audio->PlaySound(name, false);
 }
+
+IBoardZone* TwinZoneOf(const Item& item) { return item.m_board ? item.m_board->FindTwinZone(item) : nullptr; }
 
 } // namespace
 
@@ -78,6 +81,7 @@ bool Item::OnFound() {
     TellTwinZone();
     HideShadows();
     SetState(kItemSwelling);
+    if (IBoardZone* zone = TwinZoneOf(*this)) zone->NotifyItemView();
     if (IsBluebird()) {
         if (m_board) m_board->OnBluebirdFound(m_id);
         return true;
@@ -93,7 +97,24 @@ bool Item::OnFound() {
     return true;
 }
 
-bool Item::ClickTwinZone() { return false; }
+void Item::TellTwinZone() {
+    IBoardZone* zone = TwinZoneOf(*this);
+    if (!zone) return;
+    zone->SetZoneDisabled(!m_findable);
+    if (!zone->IsFoundAnimable()) zone->GotoZoneFrame(m_findable ? 0 : 1);
+}
+
+bool Item::HasAnimableTwinZone() const {
+    IBoardZone* zone = TwinZoneOf(*this);
+    return zone && zone->IsFoundAnimable();
+}
+
+bool Item::ClickTwinZone() {
+    IBoardZone* zone = TwinZoneOf(*this);
+    if (!zone || !zone->IsFoundAnimable()) return false;
+    zone->ClickZone();
+    return true;
+}
 
 void Item::SetVisible(bool visible) {
     if (auto* movie = m_movie.GetMovie<Instance_Base>()) movie->SetVisible(visible);

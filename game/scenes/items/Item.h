@@ -81,7 +81,8 @@ public:
 
 private:
     void HideShadows();
-    // Zones of popups are the puzzle's; items outside popups have no twin.
-    void TellTwinZone() {}
-    bool HasAnimableTwinZone() const { return false; }
+    // The twin zone of an in-popup item follows the item: enabled (at its
+    // first frame) while the item is wanted, disabled once it is not.
+    void TellTwinZone();
+    bool HasAnimableTwinZone() const;
 };

@@ -387,6 +387,46 @@ TEST_F(PuzzleOnBoardTest, AnItemZoneIsClickedOnItsPictureAndPlaysItsFoundAnimati
     EXPECT_EQ(hall->m_Status, kSceneCompleted);
 }
 
+TEST_F(PuzzleOnBoardTest, ZonesNamedForHiddenObjectsBecomeItemsThatFollowTheirTwinZone) {
+    hall->m_HasSNFItemsInPopup = true;
+    m_files[u"Levels\\hall.xml"] = audiotest::Bytes("<Items/>");
+    std::string file = PuzzleFile("");
+    const std::string frame = R"(<FRAME number="1">)";
+    file.insert(file.find(frame) + frame.size(),
+                R"(<ACTIVE_ZONE id="H_4_cup" type="click" is_snf_listable="true" view_name="Cup" )"
+                R"(view_name_plural="Cups" group_id="crockery"/>)");
+    m_files[u"Levels\\puzzles\\test.xml"] = std::vector<uint8_t>(file.begin(), file.end());
+    Board* board = StartBoard(hall);
+    ASSERT_NE(board, nullptr);
+    AddBox(*board, u"H_4_cup", 400, 300);
+    for (int i = 0; i < 8 && board->GetState() != kBoardPlaying; ++i) Step();
+    ASSERT_EQ(board->GetState(), kBoardPlaying);
+    PopupActiveZone* zone = PuzzleOf(*board)->FindZone(u"H_4_cup");
+    ASSERT_NE(zone, nullptr);
+    Item* item = nullptr;
+    for (const auto& each : board->GetItems())
+        if (each->m_inPopup) item = each.get();
+    ASSERT_NE(item, nullptr) << "the zone became an item in a popup";
+    EXPECT_EQ(item->m_zoneId, u"H_4_cup");
+    EXPECT_EQ(item->GetId(), u"H_4_cup") << "named after the zone's movie";
+    EXPECT_EQ(item->GetName(), u"Cup");
+    EXPECT_EQ(item->m_difficulty, 4u);
+    EXPECT_EQ(item->GetGroup(), u"crockery");
+    EXPECT_EQ(item->GetPlural(), u"Cups");
+    EXPECT_EQ(board->FindTwinZone(*item), zone);
+
+    // The twin zone follows the item: enabled while it is wanted, off once it is not.
+    item->Activate();
+    EXPECT_FALSE(zone->IsDisabled());
+    EXPECT_EQ(zone->GetFrameIndex(), 0);
+    item->Deactivate();
+    EXPECT_TRUE(zone->IsDisabled());
+    // A hint on it points at the zone (its popup has no opener here).
+    item->Activate();
+    EXPECT_EQ(board->HintMovieOf(*item), zone->GetMovieHandle());
+    EXPECT_TRUE(zone->GetMovieHandle().IsValid());
+}
+
 TEST(PopupItemViewNames, ShadowsPocketsAndBlanksAreNeverTheItem) {
     for (const char* name : {"lamp_s.png", "a_s_b", "pocket_x", "blank.png"})
         EXPECT_TRUE(IsItemViewHiddenName(Utf8ToWide(name))) << name;

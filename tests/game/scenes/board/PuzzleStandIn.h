@@ -38,6 +38,9 @@ public:
     void NotifyPopupPanels() override { Note("notify panels"); }
     void PlayFoundOnPopups() override { Note("found on popups"); }
     void ApplyPopupFrames() override { Note("apply frames"); }
+    void CollectHintZones(int32_t, std::vector<IBoardZone*>&) override {}
+    IBoardZone* FindZoneForItem(const TolvEngine::WString&) override { return nullptr; }
+    IBoardZone* FindZoneOpeningPopupOf(IBoardZone*) override { return nullptr; }
     void MarkChanged() override { Note("changed"); }
     void AdvanceCompletePopup() override { Note("complete popup"); }
     TolvEngine::WString FindFirstEscItem() override { return escItem; }
