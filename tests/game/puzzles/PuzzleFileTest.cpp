@@ -201,6 +201,30 @@ TEST_F(PuzzleFileTest, LastRelativeIntervalsExpandToTheMovieAtOpening) {
     EXPECT_EQ(p->GetFrameCount(), 10);
 }
 
+TEST_F(PuzzleFileTest, EachCopyOfAnIntervalKeepsItsOwnStateAcrossAReload) {
+    AddPopup(u"p", 4);
+    ASSERT_TRUE(LoadText("<PUZZLE><POPUP id=\"p\"><FRAME number=\"1\" interval=\"3\">"
+                         "<ACTIVE_ZONE id=\"z\" type=\"click\"><ACTION id=\"once\" take=\"none\"/></ACTIVE_ZONE>"
+                         "</FRAME><FRAME number=\"4\"/></POPUP></PUZZLE>"));
+    Popup* p = puzzle->FindPopup(u"p");
+    ASSERT_EQ(p->GetFrameCount(), 4);
+    // Only the copy for frame 2 changes: its zone is switched off and its action has run.
+    p->GetFrame(1)->GetZones()[0]->SetDisabled(true);
+    p->GetFrame(1)->GetZones()[0]->GetActions()[0]->SetComplete(true);
+    const std::string saved = SavedText();
+
+    puzzle = std::make_unique<Puzzle>();
+    puzzle->SetBoard(&board);
+    ASSERT_TRUE(LoadText(saved));
+    p = puzzle->FindPopup(u"p");
+    ASSERT_EQ(p->GetFrameCount(), 4);
+    for (int32_t i = 0; i < 3; ++i) {
+        const auto& zone = p->GetFrame(i)->GetZones()[0];
+        EXPECT_EQ(zone->IsDisabled(), i == 1) << "frame " << i + 1;
+        EXPECT_EQ(zone->GetActions()[0]->IsComplete(), i == 1) << "frame " << i + 1;
+    }
+}
+
 TEST_F(PuzzleFileTest, FramesNotYetMatchedToTheirMovieAreSavedLastRelative) {
     AddPopup(u"p", 6);
     ASSERT_TRUE(LoadText("<PUZZLE><POPUP id=\"p\"><FRAME number=\"1\" interval=\"last-2\"/>"
