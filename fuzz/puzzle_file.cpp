@@ -11,9 +11,9 @@
 #include "engine/scene/timeline/MovieTimeline.h"
 #include "game/puzzles/Popup.h"
 #include "game/puzzles/Puzzle.h"
-#include "game/puzzles/PuzzleBoard.h"
 #include "game/shell/records/SceneInfo.h"
 #include "platform/Clock.h"
+#include "tests/game/puzzles/QuietPuzzleBoard.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,64 +49,20 @@ public:
     SoundHandle PlayNuggetSound(const WString&, int32_t, const WString&) override { return {}; }
 };
 
-// A board that plays: every question has a plain answer, every call is taken.
-class FuzzBoard : public PuzzleBoard {
+// A board that plays: it answers as a board in play and takes every call quietly.
+class FuzzBoard : public QuietPuzzleBoard {
 public:
     Instance_Movie* GetMovie() override { return movie; }
     SceneInfo* GetScene() override { return &scene; }
     ProfileInfo* GetProfile() override { return nullptr; }
-    PuzzleBoard* GetParentBoard() override { return nullptr; }
     Puzzle* GetPuzzle() override { return puzzle; }
     SceneInfo* FindSceneRecord(const WString&) override { return nullptr; }
+    LevelInfo* GetLevel() override { return nullptr; }
     bool IsInPlayState() override { return true; }
     bool IsInputReady() override { return true; }
     bool IsCurrentBoard() override { return true; }
-    bool AreSubBoardsCompleted() override { return true; }
-    bool HasIncompleteSubBoard(const WString&) override { return false; }
-    int32_t CountOtherIncompleteLevelScenes() override { return 0; }
     int32_t NextReminderCount() override { return ++reminders; }
-    bool UsePhoneGlow() override { return false; }
-    void CheckWinCondition() override {}
-    void CompleteScene() override {}
-    void CompleteAndGoTo(const WString&) override {}
-    void OnMessage(const WString&) override {}
-    void GoToEscapeBoard() override {}
-    void OpenZoom(const WString&, PopupActiveZone*) override {}
-    void GoToBook() override {}
-    void ShowHint(PopupActiveZone*) override {}
-    void DecrementHintCounters() override {}
-    PuzzleItem* GetHeldItem() override { return nullptr; }
-    void StartCarryItem(PuzzleItem*, PopupActiveZone*) override {}
-    void ReleaseCarriedItem() override {}
-    void CancelDrag() override {}
-    void SetLightSpot(PuzzleItem*) override {}
-    void GetHeldItemOutline(std::vector<Point2>& out) override { out.clear(); }
     bool WantsSceneItem(const WString&) override { return true; }
-    void CollectSceneItem(const WString&) override {}
-    void ActivateItems() override {}
-    void RebuildFindList(bool) override {}
-    void AddItems(int32_t) override {}
-    void RemoveItems(int32_t) override {}
-    LevelInfo* GetLevel() override { return nullptr; }
-    void ShowMessagePopup(const WString&) override {}
-    void ShowTutorialBalloon(const WString&, int32_t, int32_t, int32_t) override {}
-    void OpenDialog(const WString&, bool) override {}
-    void ActivateBluebirds(bool) override {}
-    void ActivateCoupons(bool) override {}
-    void AddAmbientSound(const WString&, bool) override {}
-    void RemoveAmbientSound(const WString&) override {}
-    void SetCursorShape(int32_t) override {}
-    void SetMessagesEnabled(bool) override {}
-    void ApplyMessageBarVisibility() override {}
-    void AddInventoryItem(PuzzleItem*) override {}
-    void RemoveInventoryItem(PuzzleItem*) override {}
-    void UpdateHintButton() override {}
-    void MoveGamePanelToFront() override {}
-    void SetDarkLayerOnTop(bool) override {}
-    void SetListInputBlocked(bool) override {}
-    bool ShowMessage(const WString&, const WString&, const InstanceHandle&, float, float) override { return false; }
-    void ChangeCentralPanel(const WString&) override {}
-    void RefreshCentralPanel() override {}
 
     Instance_Movie* movie = nullptr;
     Puzzle* puzzle = nullptr;

@@ -21,8 +21,5 @@
     };
 
 // Class, its C++ base; parents before children.
-TOLV_SCRIPT_CLASS(PhoneKeys, TolvEngine::Panel)
-TOLV_SCRIPT_CLASS(FakeEmpty, PopupPanel)
-TOLV_SCRIPT_CLASS(BathroomCabinetLockHandler, TolvEngine::Panel)
 
 #undef TOLV_SCRIPT_CLASS

@@ -9,6 +9,7 @@
 #include "game/puzzles/Puzzle.h"
 #include "game/scenes/board/Board.h"
 #include "game/scenes/items/Item.h"
+#include "game/scenes/panels/CounterCentralPanels.h"
 #include "game/scenes/panels/GamePanel.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/game/GameUiLink.h"
@@ -91,11 +92,12 @@ bool PanelHost::FindZoneGroup(Board* board, const WString& zone, WString& group)
     return true;
 }
 
-std::vector<int32_t> PanelHost::GetZoneFrames(Board* board, const WString& popupName) {
-    std::vector<int32_t> frames;
+std::vector<int32_t> PanelHost::GetZoneFrames(Board* board, const WString& popup) {
     const Puzzle* puzzle = ScenePuzzleOf(board);
-    Popup* popup = puzzle ? puzzle->FindPopup(popupName) : nullptr;
-    if (PopupFrame* frame = popup ? popup->CurrentFrame() : nullptr)
+    const Popup* found = puzzle ? puzzle->FindPopup(popup) : nullptr;
+    const PopupFrame* frame = found ? found->CurrentFrame() : nullptr;
+    std::vector<int32_t> frames;
+    if (frame)
         for (const auto& zone : frame->GetZones()) frames.push_back(zone->GetFrameIndex());
     return frames;
 }
@@ -105,6 +107,13 @@ PanelHost::Hover PanelHost::OfferPuzzleHover(Board* board, bool keep) {
     if (!puzzle) return Hover::kNoPuzzle;
     return puzzle->OfferHover(keep) ? Hover::kShown : Hover::kNotShown;
 }
+
+int32_t PanelHost::GetPairsLeft(Board* board) {
+    const auto* counting = dynamic_cast<const CountingBoard*>(board);
+    return counting ? counting->GetCountLeft() : 0;
+}
+
+int32_t PanelHost::GetStrandsLeft(Board* board) { return GetPairsLeft(board); }
 
 bool PanelHost::FindItem(Board* board, const WString& id, bool& inPopup, WString& name) {
     const Item* item = board ? board->FindItemById(id) : nullptr;

@@ -11,6 +11,7 @@
 #include "game/puzzles/Popup.h"
 #include "game/puzzles/Puzzle.h"
 #include "game/puzzles/PuzzleBoard.h"
+#include "tests/game/puzzles/QuietPuzzleBoard.h"
 #include "game/shell/records/LevelInfo.h"
 #include "game/shell/records/ProfileInfo.h"
 #include "game/shell/records/SceneInfo.h"
@@ -59,7 +60,7 @@ public:
 };
 
 // Records what the puzzle asks of its board, one word per call.
-class RecordingBoard : public PuzzleBoard {
+class RecordingBoard : public QuietPuzzleBoard {
 public:
     Instance_Movie* GetMovie() override { return movie; }
     SceneInfo* GetScene() override { return &scene; }
@@ -91,36 +92,7 @@ public:
         Note("balloon:" + WideToUtf8(name));
     }
     void ShowHint(PopupActiveZone* zone) override;
-    // The rest stays quiet: these tests watch the puzzle, not the board.
-    PuzzleBoard* GetParentBoard() override { return nullptr; }
-    bool AreSubBoardsCompleted() override { return true; }
-    bool HasIncompleteSubBoard(const WString&) override { return false; }
-    int32_t CountOtherIncompleteLevelScenes() override { return -1; }
-    bool UsePhoneGlow() override { return false; }
-    void GoToEscapeBoard() override {}
-    void OpenZoom(const WString&, PopupActiveZone*) override {}
-    void GoToBook() override {}
-    void DecrementHintCounters() override {}
-    void SetLightSpot(PuzzleItem*) override {}
     void GetHeldItemOutline(std::vector<Point2>& out) override { out = heldOutline; }
-    bool WantsSceneItem(const WString&) override { return false; }
-    void CollectSceneItem(const WString&) override {}
-    void ActivateItems() override {}
-    void RebuildFindList(bool) override {}
-    void ShowMessagePopup(const WString&) override {}
-    void OpenDialog(const WString&, bool) override {}
-    void ActivateBluebirds(bool) override {}
-    void ActivateCoupons(bool) override {}
-    void AddAmbientSound(const WString&, bool) override {}
-    void RemoveAmbientSound(const WString&) override {}
-    void SetCursorShape(int32_t) override {}
-    void SetMessagesEnabled(bool) override {}
-    void ApplyMessageBarVisibility() override {}
-    void MoveGamePanelToFront() override {}
-    void SetListInputBlocked(bool) override {}
-    bool ShowMessage(const WString&, const WString&, const InstanceHandle&, float, float) override { return false; }
-    void ChangeCentralPanel(const WString&) override {}
-    void RefreshCentralPanel() override {}
     std::string Take() {
         std::string out;
         out.swap(log);
