@@ -28,14 +28,15 @@ LogFile& TheLogFile() {
     return logFile;
 }
 
-// A full file becomes the ".old" one (replacing the one before) and a new one starts.
-void OpenLogFile(LogFile& log) {
+// A full file (or one the next line would overfill) becomes the ".old" one,
+// replacing the one before, and a new one starts.
+void OpenLogFile(LogFile& log, uint64_t nextLine) {
     log.file = std::fopen(log.path.c_str(), "ab");
     if (!log.file) return;
     std::fseek(log.file, 0, SEEK_END);
     const long at = std::ftell(log.file);
     log.size = at > 0 ? uint64_t(at) : 0;
-    if (log.size < kMaxLogFileBytes) return;
+    if (log.size < kMaxLogFileBytes && log.size + nextLine <= kMaxLogFileBytes) return;
     std::fclose(log.file);
     std::rename(log.path.c_str(), (log.path + ".old").c_str());
     log.file = std::fopen(log.path.c_str(), "wb");
@@ -55,7 +56,7 @@ void WriteToLogFile(const std::string& line) {
     if (log.size + line.size() + 1 > kMaxLogFileBytes) {
         std::fclose(log.file);
         log.file = nullptr;
-        OpenLogFile(log);
+        OpenLogFile(log, line.size() + 1);
         if (!log.file) return;
     }
     std::fwrite(line.data(), 1, line.size(), log.file);
@@ -72,7 +73,7 @@ void SetLogFile(const std::string& path) {
     log.file = nullptr;
     log.path = path;
     if (path.empty()) return;
-    OpenLogFile(log);
+    OpenLogFile(log, 0);
     std::vector<std::string> early;
     early.swap(log.early);
     for (const std::string& line : early) WriteToLogFile(line);
