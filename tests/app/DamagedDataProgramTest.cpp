@@ -65,6 +65,8 @@ struct DamageCase {
     std::function<void(const fs::path& tree, const fs::path& dataHome)> damage;
     // The damaged file is the profile file: it must be kept aside.
     bool profile = false;
+    // Damages the packed run tree (packages in their archives).
+    bool packed = false;
 };
 
 void ReplaceUserFile(const fs::path& dataHome, const std::string& name, const std::string& bytes) {
@@ -129,6 +131,8 @@ std::vector<DamageCase> Cases() {
                      [](const fs::path& tree, const fs::path&) { MakePipe(tree / "game/data.dat"); }});
     cases.push_back({"PipeAsAnInputFile", "config.xml",
                      [](const fs::path& tree, const fs::path&) { MakePipe(tree / "game/input/config.xml"); }});
+    cases.push_back({"PipeAsAPackageArchive", "ui.dat",
+                     [](const fs::path& tree, const fs::path&) { MakePipe(tree / "game/ui.dat"); }, false, true});
     return cases;
 }
 
@@ -146,6 +150,7 @@ TEST_P(DamagedDataProgramTest, EndsByItselfNamesTheFileAndKeepsTheProfile) {
     options.frameLimit = 60;
     options.timeoutSeconds = 120;
     options.env["XDG_DATA_HOME"] = dataHome.Path().string();
+    options.packed = c.packed;
     std::string damagedSave;
     options.prepare = [&](const fs::path& tree) {
         c.damage(tree, dataHome.Path());

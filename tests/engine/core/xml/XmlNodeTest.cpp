@@ -244,7 +244,9 @@ TEST(XmlNodeTest, TextThatIsNotUtf8IsReadAsReplacementCharacters) {
             EXPECT_TRUE(c.text.empty()) << c.name;
             continue;
         }
-        if (!c.text.empty()) EXPECT_EQ(root->GetText(), c.text) << c.name;
+        if (!c.text.empty()) {
+            EXPECT_EQ(root->GetText(), c.text) << c.name;
+        }
         // Whatever was read writes out and reads back the same.
         auto back = ParseOrNull(WideToUtf8(root->ToString()).c_str());
         ASSERT_NE(back, nullptr) << c.name;
