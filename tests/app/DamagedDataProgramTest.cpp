@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -68,6 +69,9 @@ struct DamageCase {
     // Damages the packed run tree (packages in their archives).
     bool packed = false;
 };
+
+// Named by its case in test listings.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 void ReplaceUserFile(const fs::path& dataHome, const std::string& name, const std::string& bytes) {
     const fs::path file = FindFile(dataHome, name);

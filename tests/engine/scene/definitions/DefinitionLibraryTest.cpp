@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
 using namespace TolvEngine;
@@ -225,6 +226,9 @@ struct CycleCase {
     std::vector<std::pair<const char16_t*, const char16_t*>> dropped;
     std::vector<const char*> named; // in the log line
 };
+
+// Named by its case in test listings.
+void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Movie(const std::string& name, const std::vector<std::pair<std::string, std::string>>& children) {
     std::string text = "<Definition type=\"movie\" name=\"" + name + "\" length=\"1\" fps=\"30\">";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 using namespace TolvEngine;
@@ -167,6 +168,9 @@ struct RunawayCase {
     std::string templates;
     std::vector<const char16_t*> offenders;
 };
+
+// Named by its case in test listings.
+void PrintTo(const RunawayCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Burst(const char* family, const char* count) {
     return Tag("ExplosionEmitterAction", Tag("ParticleType", family) + Tag("Interval", Const(1)) +
