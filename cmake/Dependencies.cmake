@@ -23,6 +23,9 @@ tolv_pkg(openjp2 libopenjp2)
 tolv_pkg(unibreak libunibreak)
 tolv_pkg(sdl2 sdl2)
 
+# Info-ZIP's zip packs the packed run tree's archives at build time.
+find_program(TOLV_ZIP zip REQUIRED)
+
 # TinyXML ships no pkg-config file.
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
 find_library(TINYXML_LIBRARY tinyxml REQUIRED)

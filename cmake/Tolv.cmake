@@ -1,3 +1,5 @@
+include(GoogleTest)
+
 # Shared compile settings for the project's own targets.
 add_library(tolv_options INTERFACE)
 target_compile_options(tolv_options INTERFACE -Wall -Wextra)
@@ -13,7 +15,12 @@ if(TOLV_WERROR)
   target_compile_options(tolv_options INTERFACE -Werror)
 endif()
 target_include_directories(tolv_options INTERFACE ${PROJECT_SOURCE_DIR})
-if(TOLV_SANITIZE)
+if(TOLV_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzz programs add its main.
+  target_compile_options(tolv_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tolv_options INTERFACE -fsanitize=address,undefined)
+elseif(TOLV_SANITIZE)
   target_compile_options(tolv_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tolv_options INTERFACE -fsanitize=address,undefined)
@@ -70,16 +77,16 @@ function(tolv_test name folder)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/TestProcess.cpp)
   target_link_libraries(${name} PRIVATE tolv_options tolv_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
   tolv_link_whole(${name})
-  add_test(NAME ${name} COMMAND ${name})
-  # Each test program has its own runtime folder (the single-instance lock lives there).
-  set(runtime ${CMAKE_BINARY_DIR}/testruntime/${name})
-  file(MAKE_DIRECTORY ${runtime})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "TOLV_HEADLESS=1;XDG_RUNTIME_DIR=${runtime};ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
-    TIMEOUT 600)
+  # CTest lists every case, so a skipped one shows as skipped, not as a passed
+  # program. Each case runs in its own process with its own runtime folder
+  # (tests/support/TestProcess.cpp).
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT TOLV_HEADLESS=1 TIMEOUT 600)
 endfunction()
 
 # Classes register themselves from static initialisers, which the linker

@@ -1,5 +1,5 @@
 // libFuzzer target: the OpenType kerning reader over arbitrary font bytes.
-// Built and run by scripts/fuzz-fonts.
+// Built and run by scripts/fuzz.
 #include "engine/render/text/OtfFont.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Fuzz target: random contours (small grid coordinates for coincidences, or
 // raw doubles for NaN, infinities and huge values) through every clip
-// operation and the outline tests. Built and run by scripts/fuzz-geometry.
+// operation and the outline tests.
 #include "game/scenes/geometry/GeometryPredicates.h"
 #include "game/scenes/geometry/PolyClipper.h"
 #include "game/scenes/geometry/PolyDefault.h"

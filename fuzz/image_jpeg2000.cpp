@@ -1,4 +1,4 @@
-// libFuzzer target: the JPEG 2000 decoder on arbitrary bytes (scripts/fuzz-images).
+// libFuzzer target: the JPEG 2000 decoder on arbitrary bytes.
 #include "fuzz/image_fuzz.h"
 
 #include "engine/render/textures/Jpeg2000Decoder.h"

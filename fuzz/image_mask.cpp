@@ -1,5 +1,5 @@
 // libFuzzer target: the BMP alpha mask over a decoded picture whose size the
-// first two bytes give (scripts/fuzz-images).
+// first two bytes give.
 #include "fuzz/image_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

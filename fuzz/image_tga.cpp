@@ -1,4 +1,4 @@
-// libFuzzer target: the TGA reader on arbitrary bytes (scripts/fuzz-images).
+// libFuzzer target: the TGA reader on arbitrary bytes.
 #include "fuzz/image_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

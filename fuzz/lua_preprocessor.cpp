@@ -1,6 +1,6 @@
 // Fuzz target for the script preprocessor: any input must end with a result
 // or a failure message, without a crash, a hang or unbounded memory.
-// Built and run by scripts/fuzz-lua (clang++ -fsanitize=fuzzer).
+// Built and run by scripts/fuzz.
 #include "engine/core/lua/ScriptPreprocessor.h"
 
 #include <cstdint>

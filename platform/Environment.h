@@ -7,6 +7,7 @@
 //   TOLV_HOME=dir        the user's home folder (per-user files go below it)
 //   TOLV_REMOTE_SESSION=1  behave as a refused remote session (tests)
 //   TOLV_DEVICE_THREADS=N  threads the software 2D device shares large draws with
+//   TOLV_FRAME_DUMP=dir, TOLV_FRAME_DUMP_FRAMES=1,60,100-110  save presented frames as PNG files
 //   TOLV_INPUT_SCRIPT=file, TOLV_MONITOR=WxH, TOLV_KEYS_HELD=16,17  headless input
 #include <string>
 

@@ -29,8 +29,8 @@ bool MinigameBoard::AdvanceScenePopup(const WString& name) {
     return true;
 }
 
-void MinigameBoard::PlaySound(const WString& name) {
-    if (Audio* audio = Audio::GetInstance()) audio->PlaySound(name, false);
+void MinigameBoard::PlaySound(const WString& name, bool looped) {
+    if (Audio* audio = Audio::GetInstance()) audio->PlaySound(name, looped);
 }
 
 bool MinigameBoard::IsSoundPlaying(const WString& name) {

@@ -25,8 +25,8 @@ public:
     // stands at frame 0; false when the puzzle has no such popup.
     virtual bool AdvanceScenePopup(const TolvEngine::WString& name);
 
-    // Through Audio when it exists.
-    virtual void PlaySound(const TolvEngine::WString& name);
+    // Through Audio when it exists; a looped sound plays until stopped.
+    virtual void PlaySound(const TolvEngine::WString& name, bool looped = false);
     virtual bool IsSoundPlaying(const TolvEngine::WString& name);
     // Stops the channel playing the sound, when one does.
     virtual void StopSound(const TolvEngine::WString& name);

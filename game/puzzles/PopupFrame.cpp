@@ -124,8 +124,16 @@ void PopupFrame::BindZones() {
     for (const auto& zone : m_zones) {
         InstanceHandle movie = popup->GetChildByName(zone->GetId());
         if (!movie.GetMovie() && board) movie = board->GetChildByName(zone->GetId());
+        // A zone made in code is named apart from its movie: it keeps the one it was given.
+        if (!movie.GetMovie() && !zone->IsFromFile() && zone->GetMovieHandle().GetMovie()) movie = zone->GetMovieHandle();
         zone->BindMovie(movie);
     }
+}
+
+PopupActiveZone* PopupFrame::AddZone(std::unique_ptr<PopupActiveZone> zone) {
+    if (!zone) return nullptr;
+    m_zones.push_back(std::move(zone));
+    return m_zones.back().get();
 }
 
 void PopupFrame::ActivateZones() {

@@ -63,6 +63,8 @@ public:
         m_numberResolved = 1;
     }
     const std::vector<std::unique_ptr<PopupActiveZone>>& GetZones() const { return m_zones; }
+    // A zone made in code (a board's hint zones); the frame owns it.
+    PopupActiveZone* AddZone(std::unique_ptr<PopupActiveZone> zone);
     const std::vector<std::unique_ptr<PopupCondition>>& GetConditions() const { return m_conditions; }
     const std::vector<std::unique_ptr<ActiveZoneAction>>& GetActions() const { return m_actions; }
     const std::map<TolvEngine::WString, TolvEngine::WString>& GetTemplates() const { return m_templates; }

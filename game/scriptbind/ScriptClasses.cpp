@@ -14,7 +14,4 @@ using namespace TolvEngine;
     }
 
 // One row per line: the registration's static takes its name from the line.
-TOLV_IMPLEMENT_SCRIPT_CLASS(PhoneKeys, Panel, Panel)
-TOLV_IMPLEMENT_SCRIPT_CLASS(FakeEmpty, PopupPanel, PopupPanel)
 TOLV_IMPLEMENT_SCRIPT_CLASS(PuzzleCentralPanel, CentralPanel, CentralPanel)
-TOLV_IMPLEMENT_SCRIPT_CLASS(BathroomCabinetLockHandler, Panel, Panel)

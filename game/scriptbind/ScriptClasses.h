@@ -21,9 +21,6 @@
     };
 
 // Class, its C++ base; parents before children.
-TOLV_SCRIPT_CLASS(PhoneKeys, TolvEngine::Panel)
-TOLV_SCRIPT_CLASS(FakeEmpty, PopupPanel)
 TOLV_SCRIPT_CLASS(PuzzleCentralPanel, CentralPanel)
-TOLV_SCRIPT_CLASS(BathroomCabinetLockHandler, TolvEngine::Panel)
 
 #undef TOLV_SCRIPT_CLASS

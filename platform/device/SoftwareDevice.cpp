@@ -6,6 +6,7 @@
 //   5. drawing: vertex fetch, transform, clip, rasterize
 #include "platform/device/SoftwareDevice.h"
 
+#include "platform/device/FrameDump.h"
 #include "platform/device/Raster.h"
 #include "platform/device/RowWorkers.h"
 #include "platform/device/VertexStage.h"
@@ -375,6 +376,8 @@ DeviceResult SoftwareDevice::Present()
         frame.pitch = static_cast<int32_t>(store.width * 4);
     }
     m_host->frames.Store(frame);
+    if (FrameDump* dump = FrameDump::FromSettings())
+        dump->Presented(m_host->frames);
     if (m_host->presenter)
         m_host->presenter(frame);
     return kDeviceOk;

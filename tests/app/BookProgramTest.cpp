@@ -59,11 +59,16 @@ std::string ReadSave(const std::filesystem::path& home) {
     return text;
 }
 
-TEST(BookProgram, ANewPlayerNamesItselfAndTheBookOpensOnLevelOne) {
+// The whole run, on the loose run tree or on the packed one.
+void NameAPlayerAndOpenTheBook(bool packed) {
     tolvtest::ProgramOptions options;
+    options.packed = packed;
     options.frameLimit = 400;
-    options.prepare = [](const std::filesystem::path& tree) {
-        tolvtest::WriteFileBytes(tree / "game/input/script/main.luc", kReportScript);
+    options.prepare = [packed](const std::filesystem::path& tree) {
+        if (packed)
+            ASSERT_TRUE(tolvtest::WriteIntoArchive(tree / "game/data.dat", "script/main.luc", kReportScript));
+        else
+            tolvtest::WriteFileBytes(tree / "game/input/script/main.luc", kReportScript);
     };
     tolvtest::TempDir scripts;
     // A click skips the intro; then type "Ann" (Shift for the capital), Enter
@@ -87,6 +92,19 @@ TEST(BookProgram, ANewPlayerNamesItselfAndTheBookOpensOnLevelOne) {
     EXPECT_NE(save.find(R"(<m_Name type="String" value="Ann"/>)"), std::string::npos) << save.substr(0, 600);
     EXPECT_NE(save.find(R"(<m_CurrentLevelNumber type="int" value="1"/>)"), std::string::npos);
     EXPECT_EQ(result.err.find("cannot open"), std::string::npos) << result.err;
+}
+
+TEST(BookProgram, ANewPlayerNamesItselfAndTheBookOpensOnLevelOne) { NameAPlayerAndOpenTheBook(false); }
+
+// The same from the archives alone: the program folder holds no package folder.
+TEST(BookProgram, RunsFromThePackedArchives) {
+    namespace fs = std::filesystem;
+    const fs::path game = tolvtest::PackedRunTreeDir() / "game";
+    for (const auto& entry : fs::directory_iterator(game))
+        EXPECT_FALSE(entry.is_directory()) << entry.path() << " is a loose package folder";
+    for (const char* archive : {"data.dat", "ui.dat", "book.dat"})
+        EXPECT_TRUE(fs::is_regular_file(game / archive)) << archive;
+    NameAPlayerAndOpenTheBook(true);
 }
 
 } // namespace

@@ -30,6 +30,15 @@ std::unique_ptr<XmlNode> LoadLocalFile(const tolvtest::ProgramResult& result, co
     return node;
 }
 
+void RemoveLocalFile(const tolvtest::ProgramResult& result, const std::string& name) {
+    setenv("TOLV_HOME", result.home->Path().c_str(), 1);
+    SetStorageKeyName(kApplicationName);
+    StorageRoot storage(kApplicationName);
+    storage.EnsureLocalDataFolder(true);
+    std::filesystem::remove(WideToUtf8(storage.GetLocalDataFolder()) + "/" + name);
+    unsetenv("TOLV_HOME");
+}
+
 TEST(GameWindowProgram, TheFrameLimitClosesTheWindowWhichSavesItsPositionInWindowMode) {
     tolvtest::ProgramOptions options;
     options.args = {"-windowed"};
@@ -104,8 +113,14 @@ TEST(GameWindowProgram, AWindowChosenOnceStaysAWindowAtTheNextStart) {
     options.env.erase("TOLV_KEYS_HELD");
     options.env["TOLV_HOME"] = first.home->Path().string();
     options.env["HOME"] = first.home->Path().string();
+    // Only a window saves its position: without the first run's file, a
+    // second one proves the second run played in a window too.
+    const auto firstPosition = LoadLocalFile(first, u"Window.prefs");
+    ASSERT_NE(firstPosition, nullptr);
+    RemoveLocalFile(first, "Window.prefs");
     const auto second = tolvtest::RunProgram(options);
     EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(LoadLocalFile(first, u"Window.prefs"), nullptr) << "the second run was not in a window";
     const auto settings = LoadLocalFile(first, u"System.prefs");
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->GetChildText(u"Fullscreen"), u"0");

@@ -65,6 +65,7 @@ TEST(PackagesProgram, AMissingPackageEndsTheStartWithoutAMessage) {
     const auto result = tolvtest::RunProgram(options);
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_NE(result.err.find("package book"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("message box"), std::string::npos) << result.err;
     EXPECT_EQ(Report(result), "(main script did not run)");
 }
 

@@ -11,9 +11,23 @@ namespace {
 TEST(Program, RunsItsFrameLoopAndExitsZeroWhenTold) {
     tolvtest::ProgramOptions options;
     options.frameLimit = 30;
+    // The root movie's script counts the updates the loop ran.
+    options.prepare = [](const std::filesystem::path& tree) {
+        tolvtest::WriteFileBytes(tree / "game/input/script/main.luc",
+                                 "local n = 0\n"
+                                 "root:SetOnUpdateEnabled(true)\n"
+                                 "function root:OnUpdate(dt)\n"
+                                 "  n = n + 1\n"
+                                 "  local f = io.open('updates.txt', 'w') f:write(tostring(n)) f:close()\n"
+                                 "end\n");
+    };
     const auto result = tolvtest::RunProgram(options);
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    // One update for each presented frame: the last one may be cut by the close.
+    const std::string updates = tolvtest::ReadFileBytes(result.runTree->Path() / "game/updates.txt");
+    ASSERT_FALSE(updates.empty()) << result.err;
+    EXPECT_NEAR(std::stoi(updates), 30, 1);
 }
 
 TEST(Program, FailedStartUpExitsOne) {

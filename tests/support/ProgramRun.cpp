@@ -13,6 +13,7 @@ namespace tolvtest {
 
 std::filesystem::path ProgramPath() { return TOLV_PROGRAM_PATH; }
 std::filesystem::path RunTreeDir() { return TOLV_RUNTREE_DIR; }
+std::filesystem::path PackedRunTreeDir() { return TOLV_RUNTREE_PACKED_DIR; }
 
 namespace {
 void Drain(int fd, std::string& into) {
@@ -30,7 +31,8 @@ RunningProgram::RunningProgram(const ProgramOptions& options) : m_timeoutSeconds
     result.home = std::make_shared<TempDir>();
     result.runTree = std::make_shared<TempDir>();
     namespace fs = std::filesystem;
-    fs::copy(RunTreeDir(), result.runTree->Path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    const fs::path tree = options.packed ? PackedRunTreeDir() : RunTreeDir();
+    fs::copy(tree, result.runTree->Path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     if (options.prepare) options.prepare(result.runTree->Path());
     const fs::path program = result.runTree->Path() / fs::relative(ProgramPath(), RunTreeDir());
 
@@ -120,5 +122,20 @@ ProgramResult RunningProgram::Wait() {
 }
 
 ProgramResult RunProgram(const ProgramOptions& options) { return RunningProgram(options).Wait(); }
+
+bool WriteIntoArchive(const std::filesystem::path& archive, const std::string& name, const std::string& bytes) {
+    TempDir staging;
+    WriteFileBytes(staging.Path() / name, bytes);
+    const std::string target = std::filesystem::absolute(archive).string(), folder = staging.Path().string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        execl(TOLV_ZIP_PROGRAM, TOLV_ZIP_PROGRAM, "-q", "-X", "-D", target.c_str(), name.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 } // namespace tolvtest

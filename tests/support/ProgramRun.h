@@ -17,6 +17,8 @@ struct ProgramOptions {
     std::map<std::string, std::string> env; // extra settings (TOLV_*)
     unsigned frameLimit = 120;
     unsigned timeoutSeconds = 60;
+    // Run on the packed run tree (packages in their ".dat" archives, no loose package folders).
+    bool packed = false;
     // Called with the run tree's copy before the program starts (to change data).
     std::function<void(const std::filesystem::path& runTree)> prepare;
 };
@@ -31,6 +33,7 @@ struct ProgramResult {
 
 std::filesystem::path ProgramPath();
 std::filesystem::path RunTreeDir();
+std::filesystem::path PackedRunTreeDir();
 
 // A program started and not yet waited for.
 class RunningProgram {
@@ -52,5 +55,9 @@ private:
 };
 
 ProgramResult RunProgram(const ProgramOptions& options = {});
+
+// Puts a file into a packed tree's archive (added, or replacing the entry of
+// that name) with the zip the build packs with; false when zip fails.
+bool WriteIntoArchive(const std::filesystem::path& archive, const std::string& name, const std::string& bytes);
 
 } // namespace tolvtest

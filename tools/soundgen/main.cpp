@@ -50,16 +50,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
 
-    // A button click: a short bright noise tick over a quick high tone.
-    soundgen::Pcm click = soundgen::NoiseBurst(44100, 1, 0.06, 0.5, 90.0, 7);
-    soundgen::MixInto(click, soundgen::Sine(44100, 1, 0.06, 1800.0, 0.25));
-    // Hovering a button: a softer, lower blip.
-    soundgen::Pcm over = soundgen::Sine(44100, 1, 0.08, 900.0, 0.2);
-    soundgen::MixInto(over, soundgen::NoiseBurst(44100, 1, 0.08, 0.1, 60.0, 11));
+    // The interface sounds come from the sound theme (data/assets/sounds.xml).
     // Wind for the ambient class: slowly fading noise, looped by the game.
     const soundgen::Pcm wind = soundgen::NoiseBurst(44100, 2, 3.0, 0.15, 0.3, 23);
 
-    const bool ok = WriteOgg(folder, "bttn_click.ogg", click) && WriteOgg(folder, "bttn_mouseover.ogg", over) &&
-                    WriteOgg(folder, "ambient_wind.ogg", wind) && WriteOgg(folder, "main_theme.ogg", MainTheme());
+    const bool ok = WriteOgg(folder, "ambient_wind.ogg", wind) && WriteOgg(folder, "main_theme.ogg", MainTheme());
     return ok ? 0 : 1;
 }

@@ -53,6 +53,16 @@ bool DeleteFileIfExists(const WString& path) {
     }
 }
 
+namespace {
+ReplaceStepHook g_replaceStepHook = nullptr;
+
+void ReachedStep(ReplaceStep step) {
+    if (g_replaceStepHook) g_replaceStepHook(step);
+}
+} // namespace
+
+void SetReplaceStepHook(ReplaceStepHook hook) { g_replaceStepHook = hook; }
+
 bool WriteFileReplacing(const WString& target, const uint8_t* data, uint32_t size) {
     if (target.empty() || (!data && size)) return false;
     const WString temporary = target + u".tmp";
@@ -64,18 +74,22 @@ bool WriteFileReplacing(const WString& target, const uint8_t* data, uint32_t siz
             return false;
         }
         uint32_t done = 0;
-        written = (size == 0 || file->Write(0, data, size, &done)) && done == size && file->Sync();
+        written = (size == 0 || file->Write(0, data, size, &done)) && done == size;
+        if (written) ReachedStep(ReplaceStep::Written);
+        written = written && file->Sync();
     }
     if (!written) {
         Log(kLogFs, "%ls: write failed", temporary.c_str());
         DeleteFileIfExists(temporary);
         return false;
     }
+    ReachedStep(ReplaceStep::Flushed);
     if (!ReplaceFileInFolder(target, temporary)) {
         Log(kLogFs, "%ls: cannot be replaced", target.c_str());
         DeleteFileIfExists(temporary);
         return false;
     }
+    ReachedStep(ReplaceStep::Renamed);
     return true;
 }
 

@@ -37,4 +37,11 @@ bool DeleteFileIfExists(const WString& path);
 // over the target. On failure no ".tmp" remains and the target is unchanged.
 bool WriteFileReplacing(const WString& target, const uint8_t* data, uint32_t size);
 
+// The moments of a replacing write at which a crash leaves a different disk:
+// the ".tmp" written but not flushed, flushed and closed but not yet moved,
+// moved over the target. A test-only driver stops the process at each.
+enum class ReplaceStep { Written, Flushed, Renamed };
+using ReplaceStepHook = void (*)(ReplaceStep step);
+void SetReplaceStepHook(ReplaceStepHook hook);
+
 } // namespace TolvEngine

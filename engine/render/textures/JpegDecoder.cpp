@@ -40,10 +40,11 @@ void JpegInitSource(j_decompress_ptr) {}
 void JpegTermSource(j_decompress_ptr) {}
 
 // The whole file at the first request; a second request means the data
-// ended before the picture did.
+// ended before the picture did. The library reads a byte after every fill,
+// so an empty file ends the decode too.
 boolean JpegFillInputBuffer(j_decompress_ptr info) {
     auto* source = reinterpret_cast<JpegSource*>(info->src);
-    if (source->handedOver) {
+    if (source->handedOver || source->size == 0) {
         info->err->msg_code = JERR_INPUT_EOF;
         info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
     }

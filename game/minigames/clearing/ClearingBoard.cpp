@@ -312,7 +312,7 @@ WString ClearingBoard::DragSound() const {
 
 void ClearingBoard::StartDragSound() {
     const WString sound = DragSound();
-    if (!sound.empty() && !IsSoundPlaying(sound)) PlaySound(sound);
+    if (!sound.empty() && !IsSoundPlaying(sound)) PlaySound(sound, true);
 }
 
 void ClearingBoard::StopDragSound() {

@@ -6,11 +6,18 @@
 #include "engine/core/random/Random.h"
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/core/xml/XmlNode.h"
+#include "engine/render/RenderManager.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "game/minigames/ftd/FTDDataStore.h"
 #include "game/minigames/ftd/FTDItem.h"
+#include "game/puzzles/Popup.h"
+#include "game/puzzles/PopupActiveZone.h"
+#include "game/puzzles/PopupFrame.h"
+#include "game/puzzles/Puzzle.h"
 #include "game/shell/records/SceneInfo.h"
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 using namespace TolvEngine;
@@ -28,6 +35,7 @@ namespace {
 
 const WString kOptionsFile = u"FTD_options.xml";
 const WString kGownScene = u"vowmere_gown_ftd_scene";
+const WString kHintPopup = u"hints_fake_spopup";
 constexpr int32_t kSeasonedMode = 2;
 
 struct Glow {
@@ -51,6 +59,21 @@ const FTDScene kScenes[] = {
     {u"courtyard_ftd_scene", {{u"zpk6_glow_ftm", 612, 368}, {}}, 1, 9, 7},
 };
 constexpr int32_t kCourtyardIndex = 4;
+
+// Window pixels per logical unit on each axis: 1 in a window; in full screen
+// the letterbox scale times the stretch of the back buffer over the desktop.
+void DisplayScale(float& sx, float& sy) {
+    sx = sy = 1.0f;
+    const RenderManager* render = RenderManager::GetInstance();
+    if (!render || render->IsWindowed()) return;
+    const auto& back = render->GetPresentParameters();
+    const float letterbox = render->GetLetterboxScale() > 0 ? render->GetLetterboxScale() : 1.0f;
+    sx = letterbox, sy = letterbox;
+    if (back.backBufferWidth > 0 && render->GetDesktopWidth() > 0)
+        sx *= float(render->GetDesktopWidth()) / float(back.backBufferWidth);
+    if (back.backBufferHeight > 0 && render->GetDesktopHeight() > 0)
+        sy *= float(render->GetDesktopHeight()) / float(back.backBufferHeight);
+}
 
 void Shuffle(std::vector<FTDItem*>& pool) {
     Random::Twister& generator = Random::GetThreadGenerator();
@@ -76,10 +99,8 @@ void FTDBoard::OnLoad(InstanceHandle handle) {
         const FTDScene& row = kScenes[i];
         if (sceneName != row.name) continue;
         Instance_Movie* anchor = m_effectAnchor.GetMovie<Instance_Movie>();
-        for (int g = 0; g < row.glowCount && anchor; ++g) {
-            InstanceHandle glow = anchor->CreateChildInstance(row.glows[g].effect, WString(), true, nullptr);
-            if (Instance_Base* effect = glow.GetMovie<Instance_Base>()) effect->SetPosition(row.glows[g].x, row.glows[g].y);
-        }
+        for (int g = 0; g < row.glowCount && anchor; ++g)
+            anchor->CreateParticleEffect(row.glows[g].effect, WString(), row.glows[g].x, row.glows[g].y);
         m_sceneIndex = i;
         m_stacked = i == kCourtyardIndex;
         break;
@@ -169,11 +190,21 @@ void FTDBoard::Deal() {
             (dealt ? m_active : m_inactive).push_back(item);
         }
     }
+    ClampToWin();
+    m_store->m_DiffNumberToWin = m_toWin;
+    m_left = int32_t(m_toWin);
+}
+
+void FTDBoard::ClampToWin() {
+    if (m_toWin <= m_active.size()) return;
+    Log(kLogXml, "%ls: %ls needs %u differences of %u dealt; it is won with all of them", kOptionsFile.c_str(),
+        GetSceneName().c_str(), unsigned(m_toWin), unsigned(m_active.size()));
+    m_toWin = uint32_t(m_active.size());
 }
 
 void FTDBoard::Restore() {
     m_easy = m_store->m_EasyDiffNumber, m_hard = m_store->m_HardDiffNumber, m_toWin = m_store->m_DiffNumberToWin;
-    m_left = int32_t(m_toWin);
+    int32_t found = 0;
     for (const auto& [name, data] : m_store->m_Data) {
         FTDItem* item = BindItem(name);
         item->SetActive(data.bActive);
@@ -182,15 +213,57 @@ void FTDBoard::Restore() {
             continue;
         }
         item->SetMarked(data.bFound);
-        if (data.bFound) --m_left;
+        if (data.bFound) ++found;
         m_active.push_back(item);
     }
+    ClampToWin();
+    m_left = std::max(0, int32_t(m_toWin) - found);
 }
 
 void FTDBoard::OnStart() {
     MinigameBoard::OnStart();
+    CreateHintZones();
     m_phase = kPhaseStarted;
     if (m_left <= 0) Skip();
+}
+
+void FTDBoard::CreateHintZones() {
+    const ::Puzzle* puzzle = dynamic_cast<::Puzzle*>(GetPuzzle());
+    m_hintPopup = puzzle ? puzzle->FindScenePopup(kHintPopup) : nullptr;
+    PopupFrame* frame = m_hintPopup ? m_hintPopup->CurrentFrame() : nullptr;
+    if (!frame) {
+        if (m_sceneIndex >= 0)
+            Log(kLogGame, "find-the-difference board \"%ls\": no popup \"%ls\" with a frame; hints find no differences",
+                GetName().c_str(), kHintPopup.c_str());
+        return;
+    }
+    for (FTDItem* item : m_active) {
+        const Instance_Base* itemMark = item->GetItemMark().GetMovie<Instance_Base>();
+        const Instance_Base* emptyMark = item->GetEmptyMark().GetMovie<Instance_Base>();
+        if (!itemMark || (itemMark->IsVisible() && emptyMark && emptyMark->IsVisible())) continue;
+        // A zone of that name (a second start) is taken again, not doubled.
+        PopupActiveZone* zone = FindHintZone(*item);
+        if (!zone) {
+            auto made = std::make_unique<PopupActiveZone>(frame, false);
+            XmlNode element(u"ACTIVE_ZONE");
+            element.SetAttribute(u"id", item->GetZoneName());
+            element.SetAttribute(u"type", u"static");
+            element.SetAttribute(u"is_hintable", u"true");
+            if (!made->ReadXML(element)) continue;
+            zone = frame->AddZone(std::move(made));
+        }
+        zone->SetDisabled(false);
+        zone->BindMovie(item->GetItemMark());
+    }
+}
+
+PopupActiveZone* FTDBoard::FindHintZone(const FTDItem& item) const {
+    const PopupFrame* frame = m_hintPopup ? m_hintPopup->CurrentFrame() : nullptr;
+    if (!frame) return nullptr;
+    const WString id = item.GetZoneName();
+    for (const auto& zone : frame->GetZones())
+        if (zone->GetId() == id) return zone.get();
+    return nullptr;
 }
 
 void FTDBoard::Skip() {
@@ -210,12 +283,15 @@ void FTDBoard::OnDifferenceFound(FTDItem* item) {
     PlaySound(u"mg_ftd_good_click");
     item->SetMarked(true);
     if (m_store) m_store->m_Data[item->GetName()].bFound = true;
+    if (PopupActiveZone* zone = FindHintZone(*item)) zone->SetDisabled(true);
     --m_left;
     ShowDifferencesLeft(m_left);
     if (m_left == 0) Skip();
 }
 
 void FTDBoard::OnMouseDown(InstanceHandle, int32_t) {
+    // A won, lost or paused scene takes no wrong clicks (nor their time penalty).
+    if (GetState() != kBoardPlaying) return;
     const Point2 mouse = GetScreenMouse();
     ReportWrongClick(u"mg_ftd_wrong_click", mouse.x, mouse.y);
 }
@@ -248,6 +324,8 @@ void FTDBoard::UpdateMirrorCursor() {
     if (!GlobalToLocalPoint(mirrored, placed)) return;
     cursor->SetPosition(placed.x, placed.y);
     cursor->SetVisible(true);
-    // The window draws logical units one to one.
-    cursor->SetScaleXY(1.0f, 1.0f);
+    // The system cursor's size on screen, whatever the picture's scale.
+    float sx = 1, sy = 1;
+    DisplayScale(sx, sy);
+    cursor->SetScaleXY(1.0f / sx, 1.0f / sy);
 }

@@ -12,6 +12,8 @@
 class FTDCentralPanel;
 class FTDDataStore;
 class FTDItem;
+class Popup;
+class PopupActiveZone;
 
 class FTDBoard : public MinigameBoard {
     TOLV_DECLARE_RCLASS(FTDBoard)
@@ -53,11 +55,19 @@ public:
     const std::vector<FTDItem*>& GetActive() const { return m_active; }
     const std::vector<FTDItem*>& GetInactive() const { return m_inactive; }
     const TolvEngine::InstanceHandle& GetMirrorCursor() const { return m_cursor; }
+    // The scene popup whose current frame holds the hint zones; null without one.
+    Popup* GetHintPopup() const { return m_hintPopup; }
+    // The hint zone of the difference in the hint popup's current frame.
+    PopupActiveZone* FindHintZone(const FTDItem& item) const;
 
 private:
     void Deal();
     void Restore();
     FTDItem* BindItem(const TolvEngine::WString& name);
+    // One static, hintable zone on the item mark of every unfound difference.
+    void CreateHintZones();
+    // The count to win, at most the differences dealt: more could never be found.
+    void ClampToWin();
 
     static FTDBoard* s_instance;
     uint32_t m_easy = 0, m_hard = 0, m_toWin = 0;
@@ -65,6 +75,7 @@ private:
     int32_t m_phase = kPhaseNew;
     FTDDataStore* m_store = nullptr;
     FTDCentralPanel* m_panel = nullptr;
+    Popup* m_hintPopup = nullptr;
     std::vector<FTDItem*> m_active, m_inactive;
     TolvEngine::InstanceHandle m_cursor, m_leftArea, m_rightArea, m_effectAnchor;
     int32_t m_sceneIndex = -1;

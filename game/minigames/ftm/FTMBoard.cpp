@@ -213,3 +213,5 @@ void FTMBoard::OnPairFound() {
     default: break;
     }
 }
+
+int32_t FTMBoard::GetCountLeft() const { return m_store ? std::max(0, m_pairs - m_store->m_PairsFound) : 0; }

@@ -5,13 +5,14 @@
 // left, the buttons scene after its six hidden pairs. Kinds and pairs live
 // in the scene's FTMDataStore.
 #include "game/minigames/MinigameBoard.h"
+#include "game/scenes/panels/CounterCentralPanels.h"
 
 #include <vector>
 
 class FTMDataStore;
 class FTMItem;
 
-class FTMBoard : public MinigameBoard {
+class FTMBoard : public MinigameBoard, public CountingBoard {
     TOLV_DECLARE_RCLASS(FTMBoard)
     TOLV_DECLARE_LUA_CLASS(FTMBoard)
 
@@ -38,6 +39,8 @@ public:
     FTMDataStore* GetDataStore() const { return m_store; }
     int32_t GetPairCount() const { return m_pairs; }
     int32_t GetDealCount() const { return m_deals; }
+    // The pairs still to find.
+    int32_t GetCountLeft() const override;
 
 private:
     enum Variant { kOther, kRings, kButtons };

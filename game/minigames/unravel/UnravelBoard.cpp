@@ -214,3 +214,10 @@ void UnravelBoard::OnMouseDown(InstanceHandle, int32_t button) {
         GoToScene(kNecklacesNextScene);
     }
 }
+
+int32_t UnravelBoard::GetCountLeft() const {
+    int32_t left = 0;
+    for (const UnravelString* strand : m_strands)
+        if (strand->m_present) ++left;
+    return left;
+}

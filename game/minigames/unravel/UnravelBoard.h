@@ -6,13 +6,14 @@
 // which comes from "Unravel_options.xml". Which strands remain lives in the
 // scene's UnravelDataStore.
 #include "game/minigames/MinigameBoard.h"
+#include "game/scenes/panels/CounterCentralPanels.h"
 
 #include <vector>
 
 class UnravelDataStore;
 class UnravelString;
 
-class UnravelBoard : public MinigameBoard {
+class UnravelBoard : public MinigameBoard, public CountingBoard {
     TOLV_DECLARE_RCLASS(UnravelBoard)
     TOLV_DECLARE_LUA_CLASS(UnravelBoard)
 
@@ -35,6 +36,8 @@ public:
     UnravelString* GetHovered() const { return m_hovered; }
     int32_t GetStrandsToKeep() const { return m_strandsToKeep; }
     UnravelDataStore* GetDataStore() const { return m_store; }
+    // The strands still lying.
+    int32_t GetCountLeft() const override;
 
 private:
     enum Variant { kOther, kDoor, kNecklaces };

@@ -124,6 +124,8 @@ public:
     void OnWrongClick(float x, float y) { OnWrongClick(true, TolvEngine::WString(), x, y); }
     void OnWrongClick(bool hasPosition, const TolvEngine::WString& sound, float x, float y);
     void OnPlayerAction();
+    // The next press counts as a purposeful action, never as a wrong click.
+    void SetPurposefulExtra() { m_purposefulExtra = true; }
     void ApplyClickPenalty();
     void UseHint();
     bool HasHintTarget();

@@ -23,6 +23,7 @@ void Letter::OnLoad(InstanceHandle handle) {
     if (handle != GetMovieHandle()) return;
     m_hint = GetChildByName(u"click_to_continue");
     if (auto* hint = m_hint.GetMovie<Instance_Movie>()) {
+        hint->SetFrameMultiplier(kHintSpeed);
         hint->SetPlaying(true);
         hint->SetEventHandler(this);
     }

@@ -10,6 +10,8 @@ class Letter : public TolvEngine::Screen {
 
 public:
     static constexpr float kReadySeconds = 1.0f;
+    // The "click to continue" hint blinks slowly.
+    static constexpr float kHintSpeed = 0.2f;
 
     Letter() = default;
 

@@ -1,11 +1,13 @@
 #include "game/scenes/letters/Phone.h"
 
+#include "engine/core/StringUtil.h"
 #include "engine/core/profiles/IProfile.h"
 #include "engine/core/profiles/IProfileMgr.h"
 #include "engine/render/audio/Audio.h"
 #include "engine/render/text/Instance_Text.h"
 #include "game/scenes/board/Board.h"
 #include "game/scenes/board/BoardHelpers.h"
+#include "game/shell/book/MapScreen.h"
 #include "game/shell/game/Game.h"
 
 using namespace TolvEngine;
@@ -30,6 +32,14 @@ const IProfile* CurrentProfile() {
 }
 } // namespace
 
+void Phone::SetUpCall(const WString& fullName, ButtonListener* opener) {
+    SetSecondClickListener(opener);
+    SetKind(GetPhonePopupKind(fullName));
+    // The phone answers its own buttons and passes the later clicks on.
+    SetButtonListener(this);
+    SetPopupName(EndsWith(fullName, kSuffix) ? fullName.substr(0, fullName.size() - kSuffix.size()) : fullName);
+}
+
 void Phone::OnLoad(InstanceHandle handle) {
     if (handle != GetMovieHandle()) return;
     m_clickCoolDown = kLoadCoolDown;
@@ -44,6 +54,7 @@ void Phone::OnLoad(InstanceHandle handle) {
     }
     m_okAnimation = GetChildByName(u"ok_bttn_anim_bg");
     if (auto* ok = m_okAnimation.GetMovie<Instance_Movie>()) {
+        ok->SetFrameMultiplier(kOkAnimationSpeed);
         ok->SetPlaying(true);
     }
     Letter::OnLoad(handle);

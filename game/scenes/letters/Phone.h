@@ -5,6 +5,8 @@
 #include "engine/render/audio/SoundHandle.h"
 #include "game/scenes/letters/Letter.h"
 
+#include <string_view>
+
 class Phone : public Letter {
     TOLV_DECLARE_RCLASS(Phone)
     TOLV_DECLARE_LUA_CLASS(Phone)
@@ -12,21 +14,28 @@ class Phone : public Letter {
 public:
     static constexpr int32_t kLoadCoolDown = 60;
     static constexpr int32_t kAnswerCoolDown = 40;
+    static constexpr float kOkAnimationSpeed = 0.1f;
+    // A call's full name is its base name followed by this.
+    static constexpr std::u16string_view kSuffix = u"_phone_popup";
 
     Phone() = default;
 
     void Update() override;
     void Close(bool accepted) override;
-    TolvEngine::WString GetName() const override { return m_popupName + u"_phone_popup"; }
+    TolvEngine::WString GetName() const override { return m_popupName + TolvEngine::WString(kSuffix); }
     void SetSecondClickListener(TolvEngine::ButtonListener* listener) { m_secondClickListener = listener; }
     void SetPopupName(const TolvEngine::WString& name) { m_popupName = name; }
     void SetKind(int32_t kind) { m_kind = kind; }
+    // What every opener does with the call of that full name: the opener hears
+    // the clicks after the answer; the kind and the base name follow the name.
+    void SetUpCall(const TolvEngine::WString& fullName, TolvEngine::ButtonListener* opener);
 
     void OnLoad(TolvEngine::InstanceHandle handle) override;
     void OnMouseDown(TolvEngine::InstanceHandle, int32_t) override { m_pressed = false; }
     void OnButtonClick(TolvEngine::Button* button) override;
 
     int32_t GetKind() const { return m_kind; }
+    TolvEngine::ButtonListener* GetSecondClickListener() const { return m_secondClickListener; }
     int32_t GetClickCoolDown() const { return m_clickCoolDown; }
     const TolvEngine::SoundHandle& GetVoiceOver() const { return m_voiceOver; }
 

@@ -3,6 +3,16 @@
 // pairs, unravel strands) and the clearing boards' progress bar.
 #include "game/scenes/panels/CentralPanel.h"
 
+#include <cstdint>
+
+// A board whose count panel shows what is left to do: the pairs still to
+// find, the strands still lying.
+class CountingBoard {
+public:
+    virtual ~CountingBoard() = default;
+    virtual int32_t GetCountLeft() const = 0;
+};
+
 // Binds the text "count" and the movie "icon"; the variants fill them.
 class CountCentralPanel : public CentralPanel {
 protected:

@@ -3,10 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/xml/XmlNode.h"
+#include "game/puzzles/Popup.h"
 #include "game/puzzles/PopupActiveZone.h"
+#include "game/puzzles/PopupFrame.h"
 #include "game/puzzles/Puzzle.h"
 #include "game/scenes/board/Board.h"
 #include "game/scenes/items/Item.h"
+#include "game/scenes/panels/CounterCentralPanels.h"
 #include "game/scenes/panels/GamePanel.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/game/GameUiLink.h"
@@ -88,6 +91,23 @@ bool PanelHost::FindZoneGroup(Board* board, const WString& zone, WString& group)
     group = found->GetGroupId();
     return true;
 }
+
+std::vector<int32_t> PanelHost::GetZoneFrames(Board* board, const WString& popup) {
+    const Puzzle* puzzle = ScenePuzzleOf(board);
+    const Popup* found = puzzle ? puzzle->FindPopup(popup) : nullptr;
+    const PopupFrame* frame = found ? found->CurrentFrame() : nullptr;
+    std::vector<int32_t> frames;
+    if (frame)
+        for (const auto& zone : frame->GetZones()) frames.push_back(zone->GetFrameIndex());
+    return frames;
+}
+
+int32_t PanelHost::GetPairsLeft(Board* board) {
+    const auto* counting = dynamic_cast<const CountingBoard*>(board);
+    return counting ? counting->GetCountLeft() : 0;
+}
+
+int32_t PanelHost::GetStrandsLeft(Board* board) { return GetPairsLeft(board); }
 
 bool PanelHost::FindItem(Board* board, const WString& id, bool& inPopup, WString& name) {
     const Item* item = board ? board->FindItemById(id) : nullptr;

@@ -1,8 +1,7 @@
 #pragma once
 // What the scene's panels ask of the board they frame, of its puzzle and of
 // the game. The default host asks the board, the scene's puzzle and the game
-// object; the mini-game boards' counters come with them (they install a host
-// of their own), and until then the default answers "nothing".
+// object; the mini-game counters ask the board when it is a CountingBoard.
 #include "engine/core/WString.h"
 #include "engine/scene/InstanceHandle.h"
 
@@ -53,13 +52,13 @@ public:
     virtual bool FindZoneGroup(Board* board, const TolvEngine::WString& zone, TolvEngine::WString& group);
     // The frame index of each zone in the current frame of the puzzle's popup
     // of that name; none without the popup.
-    virtual std::vector<int32_t> GetZoneFrames(Board* /*board*/, const TolvEngine::WString& /*popup*/) { return {}; }
+    virtual std::vector<int32_t> GetZoneFrames(Board* board, const TolvEngine::WString& popup);
     // The hover messages of the open popups' zones.
     virtual Hover OfferPuzzleHover(Board* /*board*/, bool /*keep*/) { return Hover::kNoPuzzle; }
 
-    // The mini-game boards' counters.
-    virtual int32_t GetPairsLeft(Board* /*board*/) { return 0; }
-    virtual int32_t GetStrandsLeft(Board* /*board*/) { return 0; }
+    // The mini-game boards' counters (a CountingBoard's count; 0 for other boards).
+    virtual int32_t GetPairsLeft(Board* board);
+    virtual int32_t GetStrandsLeft(Board* board);
 
     // The game. These go to the game object when there is one.
     virtual Board* GetCurrentBoard();

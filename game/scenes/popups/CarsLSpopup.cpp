@@ -7,6 +7,7 @@
 #include "engine/scene/instances/Instance_Image.h"
 #include "game/puzzles/PuzzleBoard.h"
 #include "game/scenes/board/BoardHelpers.h"
+#include "game/shell/records/SceneInfo.h"
 #include "game/shell/ambient/GameRandom.h"
 
 #include <string>
@@ -42,7 +43,8 @@ void CarsLSpopup::Activate() {
 void CarsLSpopup::OnLoad(InstanceHandle handle) {
     ScenePopup::OnLoad(handle);
     if (!IsOwnLoad(handle)) return;
-    const bool restaurant = m_board && m_board->GetMovie() && m_board->GetMovie()->GetName() == u"restaurant_scene_1";
+    const SceneInfo* scene = m_board ? m_board->GetScene() : nullptr;
+    const bool restaurant = scene && scene->m_Name == u"restaurant_scene_1";
     const struct {
         const char* kind;
         const char* side;

@@ -1,7 +1,6 @@
 // The screens a board opens over its scene: dialogs, tutorial balloons,
 // letters and phone calls; the balloon that introduces a scene; the answers
 // to their buttons; and the road after a lost scene.
-#include "engine/core/classes/RClass.h"
 #include "engine/ui/screens/Screen.h"
 #include "engine/ui/screens/_ScreenMgr.h"
 #include "engine/ui/widgets/Button.h"
@@ -9,6 +8,7 @@
 #include "game/scenes/board/BoardHelpers.h"
 #include "game/scenes/board/IBoardPuzzle.h"
 #include "game/scenes/board/IGamePanel.h"
+#include "game/scenes/letters/Phone.h"
 #include "game/scenes/rules/BoardRulesAccess.h"
 #include "game/scenes/rules/IBoardRulesPuzzle.h"
 #include "game/shell/game/Game.h"
@@ -42,15 +42,12 @@ bool OneOf(const WString& text, std::initializer_list<const char16_t*> names) {
     return std::any_of(names.begin(), names.end(), [&text](const char16_t* name) { return text == name; });
 }
 
-const char* KnownClassOr(const char* name, const char* fallback) { return RClass::FindClass(name) ? name : fallback; }
-
-// The run-time class of a screen opened by name; null for a name of no listed
-// kind. Letters and phones open as plain screens in a program without their classes.
+// The run-time class of a screen opened by name; null for a name of no listed kind.
 const char* ScreenClassFor(const WString& name) {
     if (EndsWith(name, u"Dialog")) return "Screen";
     if (EndsWith(name, u"Balloon")) return "TutorialBalloon";
-    if (name == kPhoneScreen || EndsWith(name, kPhoneSuffix)) return KnownClassOr("Phone", "Screen");
-    if (EndsWith(name, u"_letter")) return KnownClassOr("Letter", "Screen");
+    if (name == kPhoneScreen || EndsWith(name, kPhoneSuffix)) return "Phone";
+    if (EndsWith(name, u"_letter")) return "Letter";
     return nullptr;
 }
 
@@ -69,7 +66,7 @@ bool IsCrisisScene(const WString& name) {
 
 // Opening --------------------------------------------------------------------------------
 
-Screen* Board::OpenScreen(const WString& name, int32_t x, int32_t y, int32_t /*number*/, bool pause) {
+Screen* Board::OpenScreen(const WString& name, int32_t x, int32_t y, int32_t number, bool pause) {
     _ScreenMgr* screens = _ScreenMgr::GetInstance();
     if (!screens) return nullptr;
     if (screens->IsScreenOpen(name)) return screens->FindOpenScreen(name);
@@ -85,6 +82,9 @@ Screen* Board::OpenScreen(const WString& name, int32_t x, int32_t y, int32_t /*n
         screen->SetPosition(place ? float(x) : kDefaultBalloonPlace, place ? float(y) : kDefaultBalloonPlace);
     }
     screen->SetButtonListener(this);
+    // The number is the opening delay, in updates (-1: none); a screen
+    // already up keeps its state.
+    if (screen->GetScreenState() <= kScreenOpening) screen->SetOpenDelay(number);
     CancelDrag();
     if (Game* game = Game::GetInstance())
         if (GameCursor* cursor = game->GetCursor(); cursor && cursor->GetCurrentKind() != kSceneCursor) {
@@ -164,11 +164,12 @@ void Board::ShowEnterLevelBalloon() {
 // Messages ------------------------------------------------------------------------------------
 
 void Board::ShowMessagePopup(const WString& name) {
-    // The phone screen's own set-up (kind, popup name) belongs to the phone.
-    if (EndsWith(name, kPhoneSuffix))
-        OpenScreen(kPhoneScreen, -1, -1, kPhoneNumber, true);
-    else
-        OpenScreen(name, -1, -1, kLetterNumber, true);
+    if (EndsWith(name, kPhoneSuffix)) {
+        if (auto* phone = dynamic_cast<Phone*>(OpenScreen(kPhoneScreen, -1, -1, kPhoneNumber, true)))
+            phone->SetUpCall(name, this);
+    } else if (auto* letter = dynamic_cast<Letter*>(OpenScreen(name, -1, -1, kLetterNumber, true))) {
+        letter->SetListener(this);
+    }
     ++m_openMessages;
 }
 

@@ -1,4 +1,5 @@
 #include "game/scenes/rummage/RakeBoard.h"
+#include "game/scenes/rummage/PuzzleRakeZone.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
@@ -32,8 +33,9 @@ constexpr const char16_t* kFountain = u"fountain_rummage_scene_1";
 constexpr const char16_t* kArbour = u"arbor_rummage_scene_1";
 constexpr int kRummageAlphaThreshold = 20;
 
+// The rings come from the scene's puzzle unless another collector was set.
 RakeZoneCollector& ZoneCollector() {
-    static RakeZoneCollector collector;
+    static RakeZoneCollector collector = CollectPuzzleRakeZones;
     return collector;
 }
 

@@ -22,8 +22,9 @@ struct RakeSceneSetup {
 // Any scene not of the rummage scenes: an empty area, no copies, no sounds.
 RakeSceneSetup GetRakeSceneSetup(const TolvEngine::WString& sceneName);
 
-// The zones of the fountain's ring popup, by their movies; the puzzle side
-// fills them in (null: no zone pieces).
+// The zones of the fountain's ring popup, by their movies. The board's own
+// collector takes them from the scene's puzzle; tests may set another (null:
+// no zone pieces).
 struct RakeZoneEntry {
     TolvEngine::InstanceHandle movie;
     std::unique_ptr<IRakeZone> zone;

@@ -11,6 +11,7 @@
 #include "engine/ui/widgets/CheckBox.h"
 #include "engine/ui/widgets/RadioButton.h"
 #include "engine/ui/widgets/TextField.h"
+#include "game/scenes/letters/Phone.h"
 #include "game/shell/book/BookLookup.h"
 #include "game/shell/tutorial/TutorialBalloons.h"
 #include "game/shell/book/LocationView.h"
@@ -217,7 +218,6 @@ void MapScreen::ShowTutorialBalloon(const WString& name, int32_t x, int32_t y, i
 }
 
 Screen* MapScreen::OpenBookScreen(const WString& name, int32_t x, int32_t y, int32_t number) {
-    (void)number; // the balloons' close mode: kept by the balloon class
     Screen* screen = nullptr;
     if (EndsWith(name, u"Balloon")) {
         screen = OpenScreen(name, "TutorialBalloon");
@@ -227,12 +227,17 @@ Screen* MapScreen::OpenBookScreen(const WString& name, int32_t x, int32_t y, int
     } else {
         screen = OpenScreen(name, nullptr);
     }
-    if (screen) screen->SetButtonListener(this);
+    if (!screen) return nullptr;
+    screen->SetButtonListener(this);
+    // The number is the opening delay, in updates (-1: none); a screen
+    // already up keeps its state.
+    if (screen->GetScreenState() <= kScreenOpening) screen->SetOpenDelay(number);
     return screen;
 }
 
 void MapScreen::OpenPhonePopup(const WString& name) {
     if (!EndsWith(name, kPhoneSuffix)) return;
-    OpenBookScreen(u"phone_popups", -1, -1, kPhonePopupNumber);
+    if (auto* phone = dynamic_cast<Phone*>(OpenBookScreen(u"phone_popups", -1, -1, kPhonePopupNumber)))
+        phone->SetUpCall(name, this);
     PlayBookSound(u"phone_ring");
 }

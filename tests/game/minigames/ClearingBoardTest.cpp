@@ -86,6 +86,9 @@ TEST_F(ClearingBoardTest, RubbingClearsTheTopLayerFirstAndSpendsChargeByDistance
     // Pressing far away costs no charge for the jump; the stroke does.
     Stroke(*board, {{10, 50}, {10, 60}});
     EXPECT_FLOAT_EQ(board->GetChargeLeft(), 20000 - 10);
+    EXPECT_EQ(board->loops, std::vector<std::string>{"mg_fountain_clearing_brush_on_drag"})
+        << "rubbing loops the drag sound";
+    EXPECT_EQ(board->stopped.back(), "mg_fountain_clearing_brush_on_drag") << "the release stops it";
     EXPECT_LT(DirtIn(*board, 0), 2000);
     EXPECT_EQ(DirtIn(*board, 1), 10000); // dirt of the first layer was under the tool
     // Where the first layer is clean the second one is rubbed.

@@ -1,5 +1,7 @@
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/render/text/Instance_Text.h"
+#include "engine/scene/particles/ParticleEffectLibrary.h"
+#include "tests/engine/render/RenderTestSupport.h"
 #include "game/minigames/ftd/FTDBoard.h"
 #include "game/minigames/ftd/FTDCentralPanel.h"
 #include "game/minigames/ftd/FTDDataStore.h"
@@ -24,7 +26,10 @@ const char* const kOptions =
 
 class FTDBoardTest : public MinigameTest {
 protected:
-    FTDBoardTest() { files[u"FTD_options.xml"] = kOptions; }
+    FTDBoardTest() {
+        files[u"FTD_options.xml"] = kOptions;
+        files[u"effects\\zpk6_glow_diff_cake.xml"] = "<E><ParticleEffect></ParticleEffect></E>";
+    }
     // Six differences d1..d6, each with both marks and both click areas.
     FTD* Build(int32_t gameMode, SceneInfo* record = nullptr, const std::function<void(FTD&)>& extra = {}) {
         definitions.factories[u"board"] = [] { return new FTD(); };
@@ -61,6 +66,7 @@ protected:
     }
 
     std::map<WString, std::string> files;
+    ParticleEffectLibrary effects;
     XmlDocumentCache cache{[this](const WString& name, std::vector<uint8_t>& content) {
         auto it = files.find(name);
         if (it == files.end()) return false;
@@ -70,14 +76,23 @@ protected:
 };
 
 TEST_F(FTDBoardTest, TheFixedCountsApplyOutsideTheSeasonedMode) {
-    FTD* board = Build(1);
+    FTD* board = Build(1, nullptr, [&](FTD& b) { b.CreateEmptyInstance(u"for_effect"); });
     ASSERT_NE(board, nullptr);
+    const auto* anchor = board->GetChildByName(u"for_effect").GetMovie<Instance_Movie>();
+    ASSERT_NE(anchor, nullptr);
+    ASSERT_EQ(anchor->Children().size(), 1u) << "the scene's glow";
+    EXPECT_TRUE(anchor->Children()[0]->GetHandle().AsEffect().IsValid()) << "a particle effect";
+    EXPECT_FLOAT_EQ(anchor->Children()[0]->GetLocalX(), 612);
+    EXPECT_FLOAT_EQ(anchor->Children()[0]->GetLocalY(), 368);
     EXPECT_EQ(board->GetSceneIndex(), 3);
     EXPECT_EQ(board->GetPhase(), FTDBoard::kPhaseDealt);
     EXPECT_EQ(board->GetEasyCount(), 7u);
-    EXPECT_EQ(board->GetToWinCount(), 10u);
-    // Counts beyond the pools deal every candidate of both categories.
+    // Counts beyond the pools deal every candidate of both categories, and
+    // the game is won with all of them.
     EXPECT_EQ(board->GetActive().size(), 5u);
+    EXPECT_EQ(board->GetToWinCount(), 5u);
+    EXPECT_EQ(board->GetLeftCount(), 5);
+    EXPECT_EQ(board->GetDataStore()->m_DiffNumberToWin, 5u);
     EXPECT_EQ(board->GetInactive().size(), 0u);
     EXPECT_EQ(FTDBoard::GetInstance(), board);
 }
@@ -166,10 +181,50 @@ TEST_F(FTDBoardTest, TheMirrorCursorShowsTheMouseInTheOtherHalf) {
     }
 }
 
+// The mirror cursor keeps the system cursor's size whatever the screen
+// does to the picture.
+TEST_F(FTDBoardTest, TheMirrorCursorIsScaledAgainstTheDisplay) {
+    definitions.factories[u"FTDCursor"] = [] { return new SizedImage(); };
+    FTD* board = Build(1, nullptr, [this](FTD& b) {
+        AddImage(b, u"area_left", 0, 0, 100, 100);
+        AddImage(b, u"area_right", 200, 0, 100, 100);
+    });
+    Start(*board);
+    board->SetState(kBoardPlaying);
+    const Instance_Base* cursor = board->GetMirrorCursor().GetMovie<Instance_Base>();
+    ASSERT_NE(cursor, nullptr);
+    const struct {
+        uint32_t width, height;
+        bool fullscreen, widescreen;
+        float sx, sy;
+    } cases[] = {
+        {1920, 1080, false, true, 1, 1},                               // a window: one to one
+        {1920, 1080, true, true, 1 / 1.40625f, 1 / 1.40625f},          // letterboxed
+        {1920, 1080, true, false, 1024.0f / 1920, 768.0f / 1080},      // stretched
+        {1280, 1024, true, true, 1024.0f / 1280, 768.0f / 1024},       // too narrow for bars
+    };
+    for (const auto& c : cases) {
+        auto host = std::make_shared<rendertest::FakeHost>(
+            platform::DisplayMode{c.width, c.height, 60, platform::PixelFormat::X8R8G8B8});
+        ResourceManager resources;
+        RenderManager render;
+        render.SetFactoryProvider(rendertest::MakeProvider(host));
+        render.SetWidescreen(c.widescreen);
+        ASSERT_TRUE(render.Init(0, c.fullscreen));
+        SetMouse(50, 40);
+        board->UpdateMirrorCursor();
+        EXPECT_FLOAT_EQ(cursor->ScaleX(), c.sx) << c.width << " " << c.fullscreen << c.widescreen;
+        EXPECT_FLOAT_EQ(cursor->ScaleY(), c.sy) << c.width << " " << c.fullscreen << c.widescreen;
+    }
+}
+
 TEST_F(FTDBoardTest, APressNoDifferenceTakesIsAWrongClick) {
     FTD* board = Build(1);
     board->OnMouseDown(board->GetHandle(), 1);
-    EXPECT_EQ(board->wrongClicks, std::vector<std::string>{"mg_ftd_wrong_click"});
+    EXPECT_TRUE(board->wrongClicks.empty()) << "not before the scene plays";
+    board->SetState(kBoardPlaying);
+    board->OnMouseDown(board->GetHandle(), 1);
+    EXPECT_EQ(board->wrongClicks, std::vector<std::string>{"mg_ftd_wrong_click"}) << "any button";
 }
 
 TEST_F(FTDBoardTest, AnUnreadableOptionsFileDealsNothing) {

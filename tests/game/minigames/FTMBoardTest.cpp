@@ -1,6 +1,7 @@
 #include "game/minigames/ftm/FTMBoard.h"
 #include "game/minigames/ftm/FTMDataStore.h"
 #include "game/minigames/ftm/FTMItem.h"
+#include "game/scenes/panels/PanelHost.h"
 #include "tests/game/minigames/MinigameTestSupport.h"
 
 #include <map>
@@ -143,9 +144,11 @@ TEST_F(FTMBoardTest, APairEmptiesBothCellsAndIsKept) {
     Board* board = Restore(u"ftm_buttons_scene", {1, 2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
                                                   18, 19, 20, 21, 22, 23},
                            0);
+    EXPECT_EQ(GetPanelHost().GetPairsLeft(board), 6) << "the counter panel's pairs";
     Click(*board, 0);
     Click(*board, 2);
     EXPECT_EQ(board->TakeSounds(), "mg_ftm_on_click mg_ftm_good_click");
+    EXPECT_EQ(GetPanelHost().GetPairsLeft(board), 5);
     EXPECT_TRUE(Cell(*board, 0)->IsRemovedCell());
     EXPECT_EQ(Cell(*board, 2)->GetCurrentFrame(), 0);
     EXPECT_EQ(board->GetDataStore()->m_ItemsNumbers[0], 0);

@@ -32,7 +32,10 @@ using namespace TolvEngine;
 template <class B>
 class Watched : public B {
 public:
-    void PlaySound(const WString& name) override { sounds.push_back(WideToUtf8(name)); }
+    void PlaySound(const WString& name, bool looped = false) override {
+        sounds.push_back(WideToUtf8(name));
+        if (looped) loops.push_back(WideToUtf8(name));
+    }
     bool IsSoundPlaying(const WString& name) override { return playing.count(WideToUtf8(name)) != 0; }
     void StopSound(const WString& name) override { stopped.push_back(WideToUtf8(name)); }
     float GetFrameTime() const override { return frameTime; }
@@ -67,7 +70,7 @@ public:
         return joined;
     }
 
-    std::vector<std::string> sounds, stopped, wrongClicks, goTo, popupsAdvanced, effects;
+    std::vector<std::string> sounds, loops, stopped, wrongClicks, goTo, popupsAdvanced, effects;
     std::set<std::string> playing;
     float frameTime = 1.0f / 60;
     int32_t gameMode = 0;

@@ -2,6 +2,7 @@
 #include "game/minigames/unravel/UnravelBoard.h"
 #include "game/minigames/unravel/UnravelDataStore.h"
 #include "game/minigames/unravel/UnravelString.h"
+#include "game/scenes/panels/PanelHost.h"
 #include "tests/game/minigames/MinigameTestSupport.h"
 
 #include "game/shell/ambient/GameRandom.h"
@@ -215,6 +216,7 @@ TEST_F(UnravelBoardTest, RemovingStrandsUntilNoneIsLeftCompletesTheDoor) {
     Unravel* board = Build(u"entry_door_unravel_scene", u"Vine", 3);
     Play(*board);
     for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(GetPanelHost().GetStrandsLeft(board), 3 - i) << "the counter panel's strands";
         HoverStrand(*board, i);
         board->TakeSounds();
         board->OnMouseDown(board->GetHandle(), 0);
@@ -223,6 +225,7 @@ TEST_F(UnravelBoardTest, RemovingStrandsUntilNoneIsLeftCompletesTheDoor) {
         EXPECT_EQ(board->GetHovered(), nullptr);
         EXPECT_EQ(board->GetDataStore()->m_ItemActivities[size_t(i)], 0);
     }
+    EXPECT_EQ(GetPanelHost().GetStrandsLeft(board), 0);
     EXPECT_EQ(board->actions, 3);
     EXPECT_EQ(board->refreshes, 3);
     EXPECT_EQ(board->effects.size(), 3u);

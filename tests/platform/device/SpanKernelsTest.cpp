@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 using namespace platform::raster;
@@ -192,9 +196,37 @@ TEST(SpanKernels, LongSteppedSpansMatchThePlainSet)
     }
 }
 
-TEST(SpanKernels, BestSetIsOneOfTheKnownSets)
+namespace {
+
+// The processor's features as the system reports them (the kernel drops the
+// ones it does not enable), read apart from the compiler's own checks.
+std::set<std::string> SystemCpuFlags()
 {
-    const SpanKernels& best = BestKernels();
-    std::string name = best.name;
-    EXPECT_TRUE(name == "plain" || name == "sse2" || name == "avx2" || name == "avx512") << name;
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("flags", 0) != 0)
+            continue;
+        std::istringstream words(line.substr(line.find(':') + 1));
+        std::set<std::string> flags;
+        for (std::string w; words >> w;)
+            flags.insert(w);
+        return flags;
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(SpanKernels, BestSetIsTheWidestThisSystemRuns)
+{
+    const std::set<std::string> flags = SystemCpuFlags();
+    if (flags.empty())
+        GTEST_SKIP() << "this system reports no processor flags";
+    const bool avx2 = flags.count("avx2") != 0;
+    const char* expected = avx2 && flags.count("avx512f") && flags.count("avx512bw") ? "avx512"
+                           : avx2                                                  ? "avx2"
+                           : flags.count("sse2")                                   ? "sse2"
+                                                                                   : "plain";
+    EXPECT_STREQ(BestKernels().name, expected);
 }

@@ -5,6 +5,7 @@
 #include "platform/device/WindowPresenter.h"
 #include "platform/window/sdl/SdlWindowSystem.h"
 #include "tests/platform/device/DeviceTestSupport.h"
+#include "tests/support/NeedsSkip.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -86,14 +87,14 @@ private:
 class SdlOnXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (xvfb.Display().empty()) GTEST_SKIP() << "Xvfb could not start (is the xvfb package installed?)";
+        if (xvfb.Display().empty()) TOLV_SKIP_OR_FAIL_IN_CI("Xvfb could not start (is the xvfb package installed?)");
         const char* old = std::getenv("DISPLAY");
         if (old) oldDisplay = old;
         setenv("DISPLAY", xvfb.Display().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ResetMessages();
         system = SdlWindowSystem::Create();
-        if (!system) GTEST_SKIP() << "SDL could not open " << xvfb.Display();
+        if (!system) TOLV_SKIP_OR_FAIL_IN_CI("SDL could not open " << xvfb.Display());
         ASSERT_TRUE(system->RegisterWindowClass("Test_Render"));
         window = system->CreateWindow("Test_Render", "Test", 0xCA0000, 1024, 768, [this](const Message& m) {
             got.push_back(m);

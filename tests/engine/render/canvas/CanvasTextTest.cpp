@@ -14,7 +14,7 @@ class CanvasTextFixture : public RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
-        if (texttest::DejaVu().empty()) GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed";
+        if (texttest::DejaVu().empty()) TOLV_SKIP_OR_FAIL_IN_CI("DejaVu Sans (fonts-dejavu-core) is not installed");
         game = std::make_unique<texttest::GameFiles>();
         game->files[u"fonts\\DejaVuSans.ttf"] = texttest::DejaVu();
         // The console face is not on this system: it stands for DejaVu Sans.

@@ -5,6 +5,7 @@
 #include "engine/core/files/FileManager.h"
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "platform/FileSystem.h"
+#include "tests/support/NeedsSkip.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ inline const std::vector<uint8_t>& DejaVu(const std::string& file = "DejaVuSans.
 }
 
 #define TEXT_REQUIRE_DEJAVU()                                                                     \
-    if (::texttest::DejaVu().empty()) GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed"
+    if (::texttest::DejaVu().empty()) TOLV_SKIP_OR_FAIL_IN_CI("DejaVu Sans (fonts-dejavu-core) is not installed")
 
 // Files by exact name; "fonts/*" lists the names under "fonts\".
 class MemorySource : public FileManager::IFSSource {

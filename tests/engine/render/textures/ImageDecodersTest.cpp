@@ -166,6 +166,12 @@ TEST(JpegDecoder, RefusesGreyTruncatedAndForeignFiles) {
         EXPECT_FALSE(target.HasPicture()) << c.name;
         EXPECT_FALSE(why.empty()) << c.name;
     }
+    // An empty file as the file layer hands it over: no bytes, not even a
+    // pointer (the library would read one byte after the data).
+    ImageBuffer target;
+    std::string why;
+    EXPECT_FALSE(DecodeJpeg(ImageBytes(), target, why));
+    EXPECT_FALSE(why.empty());
 }
 
 TEST(BmpMask, MaskBytesBecomeAlphaWithRowsFlipped) {

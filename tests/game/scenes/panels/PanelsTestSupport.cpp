@@ -2,6 +2,7 @@
 
 #include "engine/core/classes/RInstanceClass.h"
 #include "game/shell/records/Levels.h"
+#include "game/shell/records/ScenePuzzle.h"
 #include "tests/game/shell/records/RecordsTestSupport.h"
 
 // The widget tests' scene tree, built into this test program too.
@@ -66,6 +67,8 @@ bool FakeHost::FindZoneGroup(Board*, const WString& zone, WString& group) {
 }
 
 PanelsTest::PanelsTest() {
+    // The board is a stand-in, so the scene gets the inert puzzle, never the real one.
+    SetScenePuzzleFactory(nullptr);
     registry->SetDefinitions(&panelDefinitions);
     SetPanelHost(&host);
     host.scene = &scene;

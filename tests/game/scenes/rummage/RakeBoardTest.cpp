@@ -2,7 +2,10 @@
 // seeded scattering inside the area, dragging against the border, pushing
 // and turning overlapped pieces, and items under pieces.
 #include "engine/core/random/Random.h"
+#include "game/puzzles/PopupActiveZone.h"
+#include "game/puzzles/Puzzle.h"
 #include "game/scenes/geometry/GeometryPredicates.h"
+#include "game/scenes/popups/ScenePopup.h"
 #include "game/scenes/rummage/RakeBoard.h"
 #include "game/shell/records/ProfileInfo.h"
 #include "tests/game/scenes/board/BoardTestSupport.h"
@@ -221,6 +224,85 @@ TEST_F(RakeBoardTest, ScatteringIsFixedByTheSeed) {
     const std::vector<double> first = layout(5);
     EXPECT_EQ(layout(5), first);
     EXPECT_NE(layout(6), first);
+}
+
+// The fountain's rings: the zones of the puzzle's "rings_spopup" become
+// pieces through the board's own zone collector.
+class FountainRingsTest : public RakeBoardTest {
+protected:
+    FountainRingsTest() { InstallPuzzleFactory(); }
+    // The ring popup on the board with one ring movie per zone, and the puzzle loaded.
+    void AddRings(const char* puzzleText, std::initializer_list<const char16_t*> rings) {
+        Instance_Base* made = nullptr;
+        board->CreateChildInstance(WString(), u"rings_spopup", true, RInstanceClass::Cast(ScenePopup::GetStaticClass()),
+                                   &made);
+        auto* popup = dynamic_cast<ScenePopup*>(made);
+        ASSERT_NE(popup, nullptr);
+        float x = 400;
+        for (const char16_t* ring : rings) {
+            auto* movie = popup->CreateEmptyInstance(ring).GetMovie<Instance_Movie>();
+            movie->SetPosition(x += 60, 300);
+            Instance_Base* child = nullptr;
+            movie->CreateChildInstance(WString(), u"picture", true,
+                                       RInstanceClass::Cast(TestPicture::GetStaticClass()), &child);
+            dynamic_cast<TestPicture*>(child)->SetPixels(30, 30, Pixels(30, 30));
+        }
+        puzzle = dynamic_cast<Puzzle*>(board->GetPuzzle());
+        ASSERT_NE(puzzle, nullptr);
+        XmlNode file;
+        ASSERT_TRUE(file.Parse(puzzleText, false));
+        ASSERT_TRUE(puzzle->Load(file.GetName() == u"PUZZLE" ? &file : file.FindChild(u"PUZZLE")));
+    }
+    Puzzle* puzzle = nullptr;
+};
+
+TEST_F(FountainRingsTest, TheRingZonesArePiecesThatTheMouseDrags) {
+    Random::Seed(3, Random::GetThreadGenerator());
+    ASSERT_NE(Start(u"fountain_rummage_scene_1"), nullptr);
+    Step();
+    AddRings(R"(<PUZZLE name="fountain"><SCENE_POPUP id="rings_spopup"><FRAME number="1">
+        <ACTIVE_ZONE id="ring_1" type="click"/><ACTIVE_ZONE id="ring_2" type="click"/>
+        </FRAME></SCENE_POPUP></PUZZLE>)",
+             {u"ring_1", u"ring_2"});
+    Play();
+    ASSERT_EQ(board->GetPieces().size(), 2u) << "one piece per zone of the ring popup's frame";
+    for (size_t i = 0; i < 2; ++i) {
+        RakePiece& ring = Piece(i);
+        ASSERT_NE(ring.m_zone, nullptr);
+        EXPECT_EQ(ring.GetMovie(), puzzle->FindZone(i == 0 ? u"ring_1" : u"ring_2")->GetMovieHandle());
+        EXPECT_FALSE(ring.m_zone->IsDisabled());
+        EXPECT_TRUE(ring.IsInsideArea()) << "scattered inside the basin";
+    }
+
+    // A press on a ring holds it and goes on to the puzzle, never a wrong click.
+    Put(Piece(0), 600, 300);
+    Put(Piece(1), 800, 300);
+    Press(615, 315);
+    EXPECT_EQ(board->GetHeldPiece(), 0);
+    EXPECT_EQ(board->GetWrongClickCount(), 0);
+    DragTo(655, 325);
+    EXPECT_DOUBLE_EQ(Piece(0).GetX(), 640);
+    EXPECT_DOUBLE_EQ(Piece(0).GetY(), 310);
+    EXPECT_FLOAT_EQ(Piece(0).GetMovie().GetMovie<Instance_Base>()->GetLocalX(), 640.0f) << "the ring's movie follows";
+    Release();
+    EXPECT_EQ(board->GetHeldPiece(), -1);
+
+    // A disabled ring is no piece to take: the press is the scene's.
+    puzzle->FindZone(u"ring_2")->SetDisabled(true);
+    EXPECT_TRUE(Piece(1).m_zone->IsDisabled());
+    Step();
+    Press(815, 315);
+    EXPECT_EQ(board->GetHeldPiece(), -1);
+    EXPECT_EQ(board->GetWrongClickCount(), 1);
+}
+
+TEST_F(FountainRingsTest, ARingPopupWithoutZonesGivesNoPieces) {
+    ASSERT_NE(Start(u"fountain_rummage_scene_1"), nullptr);
+    Step();
+    AddRings(R"(<PUZZLE name="fountain"><SCENE_POPUP id="rings_spopup"><FRAME number="1"/></SCENE_POPUP></PUZZLE>)",
+             {u"ring_1"});
+    Play();
+    EXPECT_TRUE(board->GetPieces().empty()) << "a frame without zones gives no pieces";
 }
 
 TEST(RakeSceneSetup, ScenesGiveTheirSoundsAndCopies) {

@@ -3,6 +3,9 @@
 #include "tests/game/shell/book/MapScreenFixture.h"
 
 #include "engine/render/text/Instance_Text.h"
+#include "engine/scene/definitions/Definition_Base.h"
+#include "engine/ui/screens/_ScreenMgr.h"
+#include "game/scenes/letters/Phone.h"
 #include "engine/ui/widgets/RadioButton.h"
 
 using namespace booktest;
@@ -131,6 +134,105 @@ TEST_F(MapScreenButtonsTest, ABalloonOpensOncePerPlayerAndNeverForSeasonedTravel
     info->m_GameMode = 2;
     book->ShowTutorialBalloon(u"Game_UseHintBalloon", 10, 20, -1);
     EXPECT_FALSE(info->IsTutorialShown(u"Game_UseHintBalloon"));
+}
+
+// The book's calls, balloons and dialogs through the real screen manager.
+constexpr const char* kCallScreens = R"(<lib>
+    <Definition type="movie" name="blackback" length="1" fps="60"/>
+    <Definition type="movie" name="phone_popups" length="1" fps="60"/>
+    <Definition type="movie" name="Game_EnterBAILevelBalloon" length="1" fps="60"/>
+    <Definition type="movie" name="Book_LockedSeasonedDialog" length="1" fps="60"/>
+</lib>)";
+
+constexpr const char* kCallSounds = R"(<Audio>
+    <ClassDef name="Music"/>
+    <ClassDef name="Effects"/>
+    <Sound name="phone_ring" source="Audio\ring.wav" class="Effects"/>
+</Audio>)";
+
+class BookScreensTest : public MapScreenButtonsTest {
+protected:
+    void SetUp() override {
+        MapScreenButtonsTest::SetUp();
+        m_files[u"Audio\\ring.wav"] = audiotest::SineWav(3.0);
+        SetConfig(kCallSounds);
+        ASSERT_TRUE(m_audio->LoadConfig());
+        XmlNode file;
+        ASSERT_TRUE(file.Parse(kCallScreens, false));
+        ASSERT_TRUE(library.LoadLibraryFile(file));
+        // The dialog's definition names its class, as the game's dialogs do.
+        Definition_Base* dialog = library.Find(u"Book_LockedSeasonedDialog", 0);
+        ASSERT_NE(dialog, nullptr);
+        dialog->GetNuggets().SetInstanceClass(RInstanceClass::Cast(Screen::GetStaticClass()));
+        screens = std::make_unique<_ScreenMgr>(root.get());
+        root->Update(0);
+        if (!screens->GetDialogs().IsValid()) screens->OnLoad(root->GetChildByName(u"_dialogs"));
+        ASSERT_TRUE(screens->GetDialogs().IsValid());
+        AddAnn();
+        MakeBook();
+    }
+    void TearDown() override {
+        game.reset();
+        screens.reset();
+        MapScreenButtonsTest::TearDown();
+    }
+    std::unique_ptr<_ScreenMgr> screens;
+};
+
+TEST_F(BookScreensTest, ABookCallIsSetUpFromItsNameAndRingsThroughTheMixer) {
+    book->OpenPhonePopup(u"level_41_after_bai_gown");
+    EXPECT_FALSE(link.Dialogs()->GetChildByName(u"phone_popups").IsValid()) << "only names of calls open the phone";
+    EXPECT_FALSE(m_audio->IsSoundPlaying(u"phone_ring"));
+
+    book->OpenPhonePopup(u"level_41_after_bai_gown_phone_popup");
+    auto* phone = dynamic_cast<Phone*>(screens->FindOpenScreen(u"level_41_after_bai_gown_phone_popup"));
+    ASSERT_NE(phone, nullptr);
+    EXPECT_EQ(phone->GetKind(), 2) << "the call rings";
+    EXPECT_EQ(phone->GetName(), u"level_41_after_bai_gown_phone_popup");
+    EXPECT_EQ(phone->GetSecondClickListener(), book) << "the answered call reports to the book";
+    EXPECT_EQ(phone->GetOpenDelay(), 10);
+    EXPECT_TRUE(m_audio->IsSoundPlaying(u"phone_ring"));
+    EXPECT_GT(Loudness(), 0) << "the ring reaches the mixer";
+
+    Instance_Base* made = nullptr;
+    phone->CreateChildInstance(WString(), u"phone_OK_bttn", true, RInstanceClass::Cast(Button::GetStaticClass()), &made);
+    auto* ok = dynamic_cast<Button*>(made);
+    ASSERT_NE(ok, nullptr);
+    Tree();
+    EXPECT_LT(phone->GetRequestedScreenState(), kScreenClosing) << "the gown call plays with no scene running";
+    ASSERT_EQ(ok->GetListener(), phone);
+    auto updates = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            Tree();
+            screens->Update();
+        }
+    };
+    updates(Phone::kLoadCoolDown + 1);
+    ok->GetListener()->OnButtonClick(ok);
+    EXPECT_EQ(phone->GetKind(), 0) << "answered";
+    EXPECT_LT(phone->GetRequestedScreenState(), kScreenClosing);
+    updates(Phone::kAnswerCoolDown + 1);
+    ok->GetListener()->OnButtonClick(ok);
+    EXPECT_GE(phone->GetRequestedScreenState(), kScreenClosing) << "the book closes the answered call";
+}
+
+TEST_F(BookScreensTest, EveryBookScreenKeepsItsNumberAsItsOpeningDelay) {
+    struct Case {
+        const char16_t* screen;
+        int32_t x, y, number;
+    };
+    const Case cases[] = {{u"Game_EnterBAILevelBalloon", 200, 150, 60}, {u"Book_LockedSeasonedDialog", -1, -1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.screen));
+        Screen* screen = book->OpenBookScreen(c.screen, c.x, c.y, c.number);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen, screens->FindOpenScreen(c.screen));
+        EXPECT_EQ(screen->GetOpenDelay(), c.number);
+        if (c.x != -1) {
+            EXPECT_FLOAT_EQ(screen->GetLocalX(), float(c.x));
+            EXPECT_FLOAT_EQ(screen->GetLocalY(), float(c.y));
+        }
+    }
 }
 
 TEST(PhonePopupKinds, ByFullName) {

@@ -2,6 +2,10 @@
 #include "game/shell/dialogs/MainMenuDialog.h"
 #include "game/shell/game/EngineUiLink.h"
 #include "tests/game/shell/dialogs/DialogTestSupport.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
+
+#include <unistd.h>
 
 using namespace dialogtest;
 
@@ -37,6 +41,39 @@ TEST_F(DefaultDialogsHostTest, TheBoardAnswersForItsScene) {
     EXPECT_FALSE(host.IsClearingScene(board));
     host.UpdatePauseButton(board);
     host.Resume(board);
+}
+
+TEST_F(DefaultDialogsHostTest, ResumingReachesThePausedBoard) {
+    EnterScene();
+    Board* board = game->GetCurrentBoard();
+    ASSERT_NE(board, nullptr);
+    board->Pause();
+    board->Update();
+    ASSERT_EQ(board->GetState(), kBoardPaused);
+    GetDialogsHost().Resume(board);
+    board->Update();
+    EXPECT_EQ(board->GetState(), kBoardPlaying);
+}
+
+// The link opener gets the address as exactly one argument, unchanged, however
+// much shell syntax it holds: a recording opener stands first on the path.
+TEST_F(DefaultDialogsHostTest, ALinkReachesTheOpenerAsOneUnchangedArgument) {
+    tolvtest::TempDir bin;
+    const std::filesystem::path record = bin.Path() / "argv.txt";
+    const std::filesystem::path opener = bin.Path() / "xdg-open";
+    tolvtest::WriteFileBytes(opener, "#!/bin/sh\n"
+                                     "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"" +
+                                         record.string() + ".part\"\n"
+                                         "mv \"" + record.string() + ".part\" \"" + record.string() + "\"\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    tolvtest::ScopedEnv onPath("PATH", (bin.Path().string() + ":" + (path ? path : "/usr/bin:/bin")).c_str());
+    const std::string address = "https://example.org/a?b=\"c\"&d=$(touch pwned);e='f' `g` ; exit 1";
+    ASSERT_TRUE(GetDialogsHost().OpenLink(TolvEngine::Utf8ToWide(address)));
+    // The opener runs in the background; it has at most ten seconds to record.
+    for (int i = 0; i < 1000 && !std::filesystem::exists(record); ++i) usleep(10000);
+    EXPECT_EQ(tolvtest::ReadFileBytes(record), "1\n" + address + "\n");
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
 TEST_F(DefaultDialogsHostTest, ABookWithoutHudLeavesTheClockAlone) {

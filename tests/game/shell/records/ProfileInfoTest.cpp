@@ -49,9 +49,38 @@ TEST(ProfileInfoTest, EveryMemberSurvivesASaveAndALoad) {
     ProfileInfo read;
     read.LoadXML(&node);
     EXPECT_EQ(Saved(read), Saved(info));
-    EXPECT_EQ(read.m_BaIInfo.info21, -7);
-    EXPECT_EQ(read.m_Tutorial.at(u"balloon_zoom"), true);
+    // Each member on its own, against the values set above (not against the
+    // writer's output, which would miss a member it leaves out).
+    EXPECT_EQ(read.m_CurrentLevelNumber, 12);
+    EXPECT_EQ(read.m_BluebirdsFound, 3);
+    EXPECT_TRUE(read.m_ShowCAS);
+    EXPECT_TRUE(read.m_TransmitedInfo.at(u"TI_Story"));
+    EXPECT_TRUE(read.m_TransmitedInfo.at(u"TI_IsWasInstructionToVisitBridesRoom"));
+    EXPECT_EQ(read.m_GameMode, kGameModeSeasonedTraveler);
+    EXPECT_EQ(read.m_GameModeForHighScores, kGameModeCarefree);
+    EXPECT_FALSE(read.m_IsSeasonedTravelerLocked);
+    EXPECT_TRUE(read.m_GameStarted);
+    EXPECT_EQ(read.m_Tutorial, (std::map<WString, bool>{{u"balloon_zoom", true}}));
+    EXPECT_TRUE(read.m_LockMessages);
+    EXPECT_TRUE(read.m_CustomCursor);
+    EXPECT_FALSE(read.m_TutorialBalloonsEnable);
+    EXPECT_EQ(read.m_SceneCASName, u"hall_scene");
     EXPECT_EQ(read.m_OverallTime, 4711);
+    EXPECT_EQ(read.m_BaIInfo.info21, -7);
+    EXPECT_EQ(read.m_BaIInfo.info00, 0);
+    EXPECT_TRUE(read.m_IsFirstPMSceneCompleted);
+    EXPECT_TRUE(read.m_IsSecondPMSceneCompleted);
+    EXPECT_TRUE(read.m_IsGameCompleted);
+    EXPECT_TRUE(read.m_HighScoreSet);
+    // The saved form holds the record's whole member table, in its order.
+    std::vector<WString> names;
+    for (const XmlNode* child : node.GetChildren()) names.push_back(child->GetName());
+    EXPECT_EQ(names, (std::vector<WString>{
+                         u"m_CurrentLevelNumber", u"m_BluebirdsFound", u"m_ShowCAS", u"m_TransmitedInfo",
+                         u"m_GameMode", u"m_GameModeForHighScores", u"m_IsSeasonedTravelerLocked", u"m_GameStarted",
+                         u"m_Tutorial", u"m_LockMessages", u"m_CustomCursor", u"m_TutorialBalloonsEnable",
+                         u"m_SceneCASName", u"m_OverallTime", u"m_BaIInfo", u"m_IsFirstPMSceneCompleted",
+                         u"m_IsSecondPMSceneCompleted", u"m_IsGameCompleted", u"m_HighScoreSet"}));
 }
 
 TEST(ProfileInfoTest, SavedFormOfMapsAndTheBuildAnItemChoices) {
