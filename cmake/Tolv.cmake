@@ -11,8 +11,10 @@ else()
   set(tolv_werror_default OFF)
 endif()
 option(TOLV_WERROR "Treat compiler warnings in the project's own code as errors" ${tolv_werror_default})
+# The GCC builds are the ones kept warning-free (scripts/test, run, bench);
+# the clang build of the fuzz targets keeps its warnings as warnings.
 if(TOLV_WERROR)
-  target_compile_options(tolv_options INTERFACE -Werror)
+  target_compile_options(tolv_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Werror>)
 endif()
 target_include_directories(tolv_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(TOLV_FUZZ)
