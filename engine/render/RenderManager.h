@@ -185,6 +185,8 @@ private:
     platform::IWindowSystem& Windows();
     uintptr_t WindowMonitor() const;
     void DrawFrame();
+    // Tells the player (message 904) and ends the run through the normal shutdown.
+    void GiveUpOutOfVideoMemory();
 
     std::vector<RenderEventSubscriber*> m_subscribers;
     EngineManager* m_owner;
@@ -212,6 +214,10 @@ private:
     // The two change flags; a drawn frame clears them.
     bool m_sceneChanged = false, m_overlayChanged = false;
     uint32_t m_deviceState = kDeviceStateNone;
+    // Recovery tries from state 257 and the frame count of the last one.
+    uint32_t m_outOfMemoryTries = 0;
+    uint32_t m_outOfMemoryFrame = 0;
+    bool m_outOfMemoryQuit = false;
     std::vector<CursorEntry> m_cursors;
     // The picture of the top entry as last applied (empty: none).
     platform::CursorImage m_cursorImage;
