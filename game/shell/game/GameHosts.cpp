@@ -59,6 +59,10 @@ void GameHosts::SetBookState(MapScreen* book, int state) {
     if (book) book->SetState(state);
 }
 
+void GameHosts::RestartCurrentLevel(MapScreen* book) {
+    if (book) book->RestartCurrentLevel();
+}
+
 void GameHosts::HideBook(MapScreen* book) {
     if (!book) return;
     book->SetVisible(false);
@@ -90,3 +94,11 @@ void GameHosts::CreateEnteringEffect(MapScreen* book, const WString& effect, flo
 }
 
 bool GameHosts::HasBook() const { return m_game.GetBook() != nullptr; }
+
+void GameHosts::OnItemsToWinDecremented() {
+    // Every find, by click, console or zone, counts as the player being busy.
+    if (Board* board = m_game.GetCurrentBoard()) {
+        board->ResetIdleTimers();
+        board->ResetZoneGlowTimer();
+    }
+}
