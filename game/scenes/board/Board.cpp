@@ -165,9 +165,11 @@ void Board::PrepareScene() {
 
 void Board::OnStart() {
     ActivateItems();
-    if (m_mode == kBoardZoom || m_mode == kBoardEscape)
+    if (m_mode == kBoardZoom || m_mode == kBoardEscape) {
+        // It waits hidden and without input: a sub-board loaded over the scene must not take its clicks.
+        SetPanelShown(false);
         SetState(kBoardPaused);
-    else
+    } else
         SetPanelShown(true);
     m_started = true;
     if (IBoardPuzzle* puzzle = Puzzle()) puzzle->RestoreInventoryItems();

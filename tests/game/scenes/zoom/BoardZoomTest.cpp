@@ -64,6 +64,7 @@ TEST_F(BoardZoomTest, ZoomIntoACloseUpAndBack) {
     ASSERT_TRUE(StepUntil([&] { return zooms[1]->IsStarted() && board->GetState() == kBoardPlaying; }));
     EXPECT_EQ(close->GetState(), kBoardPaused);
     EXPECT_FALSE(close->IsVisible());
+    EXPECT_FALSE(close->IsInputEnabled()) << "a waiting close-up takes none of the scene's clicks";
     board->CheckWinCondition();
     EXPECT_EQ(board->GetState(), kBoardPlaying) << "the close-ups are not won yet";
 
