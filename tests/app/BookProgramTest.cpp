@@ -1,8 +1,7 @@
 // Whole-program run on the sample game: a new player types a name on the
 // book's first page, confirms it and the game mode with Enter, and the book
 // turns to level 1 with its location signs.
-#include "engine/core/files/ByteBuffer.h"
-#include "engine/core/store/StorageKey.h"
+#include "tests/app/SaveFileText.h"
 #include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -40,25 +39,6 @@ end
 root:AddAsGlobalHandler()
 )";
 
-// The profile file's text: past its checksum, deciphered with the game's key,
-// its UTF-16 characters narrowed to bytes.
-std::string ReadSave(const std::filesystem::path& home) {
-    std::error_code ec;
-    std::string file;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home, ec))
-        if (entry.path().filename() == "zpk6.save") file = tolvtest::ReadFileBytes(entry.path());
-    if (file.size() <= 4) return "(no save)";
-    TolvEngine::ByteBuffer payload;
-    payload.Bytes().assign(file.begin() + 4, file.end());
-    uint8_t key[TolvEngine::kStorageKeySize];
-    TolvEngine::BuildStorageKeyFrom(u"Vowmere - Orvenna", key);
-    TolvEngine::ByteBuffer::Decipher(payload, key);
-    std::string text;
-    const std::vector<uint8_t>& bytes = payload.Bytes();
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back(char(bytes[i]));
-    return text;
-}
-
 // The whole run, on the loose run tree or on the packed one.
 void NameAPlayerAndOpenTheBook(bool packed) {
     tolvtest::ProgramOptions options;
@@ -88,7 +68,7 @@ void NameAPlayerAndOpenTheBook(bool packed) {
     EXPECT_EQ(std::filesystem::exists(report) ? tolvtest::ReadFileBytes(report) : "(no report)",
               "pages 1 locations 1 station true harbour true")
         << result.err;
-    const std::string save = ReadSave(result.home->Path());
+    const std::string save = tolvtest::ReadSave(result.home->Path());
     EXPECT_NE(save.find(R"(<m_Name type="String" value="Ann"/>)"), std::string::npos) << save.substr(0, 600);
     EXPECT_NE(save.find(R"(<m_CurrentLevelNumber type="int" value="1"/>)"), std::string::npos);
     EXPECT_EQ(result.err.find("cannot open"), std::string::npos) << result.err;

@@ -41,11 +41,20 @@ TEST_F(PipesBoardTest, ANewDealTurnsEachSolutionFrameByTheTwistersDraws) {
     EXPECT_EQ(scene.GetDataStore(), board->GetDataStore());
     EXPECT_TRUE(scene.m_HasDataStore);
 
-    Random::Twister twister;
-    Random::Seed(77, twister);
+    // Worked out by hand from the solution table: the twister seeded with 77
+    // draws (& 3) 2 0 1 1 1 1 / 1 1 3 2 1 3 / 1 0 2 0 0 0 / 2 3 0 2 0 2 /
+    // 3 0 1 1 2 0 / 2 1 2 2 3 1, and each solution frame turns that often in
+    // its cycle (1-2, 3-6, 7-10, 11-14; 0 and 15 stay).
+    const uint32_t kDealt[PipesBoard::kPieceCount] = {
+        6, 5, 4,  6, 0,  0, //
+        1, 12, 12, 10, 2, 13, //
+        4, 9, 15, 6, 4,  5, //
+        3, 1, 3,  7, 10, 2, //
+        1, 8, 10, 3, 13, 2, //
+        5, 3, 5,  1, 2,  3,
+    };
     for (int i = 0; i < PipesBoard::kPieceCount; ++i) {
-        uint32_t frame = PipesBoard::kSolution[size_t(i)];
-        for (uint32_t n = Random::Next(twister) & 3; n > 0; --n) frame = Pipe::NextRotationFrame(frame);
+        const uint32_t frame = kDealt[i];
         EXPECT_EQ(board->GetPieces()[size_t(i)]->GetCurrentFrame(), int32_t(frame)) << i;
         EXPECT_EQ(board->GetDataStore()->m_PipesFrames.at(PipesBoard::PieceName(i)), frame);
         EXPECT_EQ(board->GetPieces()[size_t(i)]->GetBoard(), board);
