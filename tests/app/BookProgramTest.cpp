@@ -1,6 +1,7 @@
 // Whole-program run on the sample game: a new player types a name on the
 // book's first page, confirms it and the game mode with Enter, and the book
 // turns to level 1 with its location signs.
+#include "tests/app/LuaFind.h"
 #include "tests/app/SaveFileText.h"
 #include "tests/support/ProgramRun.h"
 
@@ -12,17 +13,7 @@
 namespace {
 
 // A key no page uses makes the main script report where the book stands.
-const char* kReportScript = R"(
-local function find(movie, name)
-  for _, child in ipairs(movie:GetChildren() or {}) do
-    if child:GetInstanceInfo().s_name == name then return child end
-    if child.GetChildren then
-      local found = find(child, name)
-      if found then return found end
-    end
-  end
-  return nil
-end
+const std::string kReportScript = std::string(tolvtest::kLuaFindInstance) + R"(
 function root:OnKeyDown(c)
   if tonumber(c) ~= 90 then return end
   local f = io.open('book_report.txt', 'w')

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
+#include "tests/app/LuaFind.h"
 #include "tests/app/SaveFileText.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
@@ -148,17 +149,7 @@ TEST_F(TolvGameInstanceTest, AMissingPackageEndsTheStartButKeepsTheGameUntilTheI
 }
 
 // Reports, at every update, whether the book's screen is in the tree.
-const char* kBookWatchScript = R"(
-local function find(movie, name)
-  for _, child in ipairs(movie:GetChildren() or {}) do
-    if child:GetInstanceInfo().s_name == name then return child end
-    if child.GetChildren then
-      local found = find(child, name)
-      if found then return found end
-    end
-  end
-  return nil
-end
+const std::string kBookWatchScript = std::string(tolvtest::kLuaFindInstance) + R"(
 local first = nil
 root:SetOnUpdateEnabled(true)
 function root:OnUpdate(dt)
