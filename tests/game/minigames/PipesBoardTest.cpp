@@ -16,6 +16,16 @@ TEST(PipeRotation, FramesTurnInTheirCycles) {
     for (const auto& [from, to] : cases) EXPECT_EQ(Pipe::NextRotationFrame(from), to) << from;
 }
 
+// The frames of the solved board, row by row, as the game's design gives them.
+constexpr uint32_t kSolvedFrames[PipesBoard::kPieceCount] = {
+    4, 5,  3,  5, 0,  0,  //
+    2, 11, 13, 8, 1,  14, //
+    3, 9,  15, 6, 4,  5,  //
+    5, 2,  3,  9, 10, 2,  //
+    2, 8,  9,  6, 11, 2,  //
+    3, 6,  3,  1, 1,  6,
+};
+
 class PipesBoardTest : public MinigameTest {
 protected:
     // The board movie with its 36 pieces and the tap; the load runs.
@@ -28,7 +38,7 @@ protected:
     }
     void SetSolved(Board& board) {
         for (int i = 0; i < PipesBoard::kPieceCount; ++i)
-            board.GetPieces()[size_t(i)]->SetFrame(int32_t(PipesBoard::kSolution[size_t(i)]));
+            board.GetPieces()[size_t(i)]->SetFrame(int32_t(kSolvedFrames[i]));
     }
     Instance_Movie* tap = nullptr;
 };
@@ -122,7 +132,7 @@ TEST_F(PipesBoardTest, ADealThatComesOutSolvedFinishesAtTheFirstUpdate) {
     // restored store stands in for such a deal.
     auto* store = new PipeDataStore();
     for (int i = 0; i < PipesBoard::kPieceCount; ++i)
-        store->m_PipesFrames[PipesBoard::PieceName(i)] = PipesBoard::kSolution[size_t(i)];
+        store->m_PipesFrames[PipesBoard::PieceName(i)] = kSolvedFrames[i];
     scene.SetDataStore(store);
     Board* board = Build();
     board->Update();
