@@ -3,6 +3,7 @@
 // turns to level 1 with its location signs.
 #include "engine/core/StringUtil.h"
 #include "engine/core/xml/XmlNode.h"
+#include "tests/app/LuaFind.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SavedProfile.h"
 
@@ -19,22 +20,8 @@
 
 namespace {
 
-// The main scripts below find instances by name anywhere in the tree.
-const std::string kFindFunction = R"(
-local function find(movie, name)
-  for _, child in ipairs(movie:GetChildren() or {}) do
-    if child:GetInstanceInfo().s_name == name then return child end
-    if child.GetChildren then
-      local found = find(child, name)
-      if found then return found end
-    end
-  end
-  return nil
-end
-)";
-
 // A key no page uses makes the main script report where the book stands.
-const std::string kReportScript = kFindFunction + R"(
+const std::string kReportScript = std::string(tolvtest::kLuaFindInstance) + R"(
 function root:OnKeyDown(c)
   if tonumber(c) ~= 90 then return end
   local f = io.open('book_report.txt', 'w')
@@ -53,7 +40,7 @@ root:AddAsGlobalHandler()
 
 // Every press of Insert (a key no page uses) appends one line: the typed name
 // and its drawn width, the book's spread and signs, and the open dialogs.
-const std::string kJourneyScript = kFindFunction + R"(
+const std::string kJourneyScript = std::string(tolvtest::kLuaFindInstance) + R"(
 local function shown(name)
   local m = find(root, name)
   return tostring(m ~= nil and m:GetVisible())
@@ -116,7 +103,6 @@ std::pair<int, int> PngSize(const std::filesystem::path& file) {
     };
     return {word(16), word(20)};
 }
-
 
 // The whole run, on the loose run tree or on the packed one.
 void NameAPlayerAndOpenTheBook(bool packed) {
