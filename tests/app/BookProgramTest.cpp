@@ -8,12 +8,15 @@
 #include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -199,6 +202,34 @@ std::string Click(int at, int x, int y) {
            std::to_string(at + 100) + " up left" + xy;
 }
 
+// A saved frame: its colours, and how many pixels of a box are ink (dark brown).
+struct FrameLook {
+    bool read = false;
+    size_t colours = 0;
+    size_t ink = 0;
+};
+
+FrameLook LookAt(const std::filesystem::path& png, int left, int top, int right, int bottom) {
+    FrameLook look;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, png.c_str())) return look;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return look;
+    std::set<uint32_t> seen;
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const uint8_t* p = &pixels[(size_t(y) * image.width + x) * 3];
+            seen.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+            const bool inBox = int(x) >= left && int(x) < right && int(y) >= top && int(y) < bottom;
+            if (inBox && p[0] < 120 && p[1] < 100 && p[2] < 90) ++look.ink;
+        }
+    look.colours = seen.size();
+    look.read = true;
+    return look;
+}
+
 // A click at the middle of a dialog button: the dialog is centred on the
 // 1024 x 768 screen by the size of its frame picture.
 std::string ClickOn(const std::filesystem::path& game, const char16_t* dialog, const char* framePicture,
@@ -240,8 +271,12 @@ TEST(BookProgram, AFirstJourneyThroughTheBookAndItsMenus) {
     input += Key(10900, 27) + ClickOn(game, u"MainMenuDialog", "dlg_dialog_large.png", u"quitButton", 11900);
     input += Key(12800, 45) + ClickOn(game, u"Menu_ConfirmQuitDialog", "dlg_dialog_small.png", u"okButton", 13000);
     input += Key(15000, 45);
+    tolvtest::TempDir frames;
     tolvtest::ProgramOptions options;
     options.args = {"-windowed"};
+    // Frame 30 is before the first key, frame 58 after the name (at 60 frames a second).
+    options.env["TOLV_FRAME_DUMP"] = frames.Path().string();
+    options.env["TOLV_FRAME_DUMP_FRAMES"] = "30,58";
     options.frameLimit = 1200;
     options.timeoutSeconds = 300;
     options.prepare = [](const std::filesystem::path& tree) {
@@ -269,6 +304,17 @@ TEST(BookProgram, AFirstJourneyThroughTheBookAndItsMenus) {
     EXPECT_NE(lines[3].find("menu true options false"), std::string::npos) << "Escape: " << lines[3];
     EXPECT_NE(lines[4].find("menu true options true"), std::string::npos) << lines[4];
     EXPECT_NE(lines[5].find("options false quit true"), std::string::npos) << lines[5];
+
+    // The name's pixels: ink in the field's text box that was not there before.
+    const Placed field = PlaceIn(game / "book/book_library.xml", u"book_pages", u"profile1");
+    const Placed box = PlaceIn(game / "book/book_library.xml", u"book_name_field", u"text");
+    const int left = int(field.x + box.x), top = int(field.y + box.y);
+    const FrameLook before = LookAt(frames.Path() / "frame_000030.png", left, top, left + 300, top + 34);
+    const FrameLook named = LookAt(frames.Path() / "frame_000058.png", left, top, left + 300, top + 34);
+    ASSERT_TRUE(before.read && named.read) << "frames not saved";
+    EXPECT_GT(named.colours, 1000u) << "the drawn book has many colours";
+    // More than the caret (3 x 30 pixels) can account for.
+    EXPECT_GT(named.ink, before.ink + 100) << before.ink << " ink pixels before, " << named.ink << " after";
 
     // Each click on the sign came back to the book with one line.
     const std::string abandoned = "scene \"station_hall\": no board can be made";
