@@ -1,13 +1,30 @@
 #include "game/puzzles/BoardPuzzleHost.h"
 
+#include "game/puzzles/PopupActiveZone.h"
 #include "game/puzzles/Puzzle.h"
 #include "game/scenes/board/Board.h"
 #include "game/scenes/board/IGamePanel.h"
 #include "game/scenes/panels/GamePanel.h"
+#include "game/scenes/zoom/IZoomZone.h"
+
+#include <memory>
+#include <vector>
 
 using namespace TolvEngine;
 
 namespace {
+
+// The zone that opens a close-up, as the zoom sees it.
+class ZoneOpeningZoom : public IZoomZone {
+public:
+    explicit ZoneOpeningZoom(PopupActiveZone* zone) : m_zone(zone) {}
+    InstanceHandle GetZoneMovie() const override { return m_zone->GetMovieHandle(); }
+    void SetDisabled(bool disabled) override { m_zone->SetDisabled(disabled); }
+    PopupActiveZone* Zone() const { return m_zone; }
+
+private:
+    PopupActiveZone* m_zone;
+};
 
 class BoardPuzzleHost : public PuzzleBoard {
 public:
@@ -62,6 +79,11 @@ public:
     void RefreshCentralPanel() override {
         if (IGamePanel* panel = Panel()) panel->RefreshCentralPanel();
     }
+    void OpenZoom(const WString& target, PopupActiveZone* zone) override {
+        Board* b = Get();
+        if (!b || !zone) return;
+        b->OpenZoom(target, ZoomZoneFor(zone));
+    }
     void MoveGamePanelToFront() override {
         if (Board* b = Get())
             if (Instance_Base* panel = b->GetGamePanelHandle().GetMovie()) panel->MoveToFront();
@@ -71,8 +93,16 @@ private:
     // The board is reached through its handle: a deleted board is simply gone.
     Board* Get() const { return dynamic_cast<Board*>(m_board.GetMovie()); }
     IGamePanel* Panel() const { return Get() ? Get()->GetGamePanel() : nullptr; }
+    // One lasting view per zone: the board keeps the zone that opened a close-up.
+    IZoomZone* ZoomZoneFor(PopupActiveZone* zone) {
+        for (const auto& known : m_zoomZones)
+            if (known->Zone() == zone) return known.get();
+        m_zoomZones.push_back(std::make_unique<ZoneOpeningZoom>(zone));
+        return m_zoomZones.back().get();
+    }
 
     InstanceHandle m_board;
+    std::vector<std::unique_ptr<ZoneOpeningZoom>> m_zoomZones;
 };
 
 } // namespace

@@ -67,6 +67,9 @@ public:
     int32_t GetOpenDelay() const { return m_openDelay; }
     // Updates to wait before the fade-in starts; -1 for none.
     void SetOpenDelay(int32_t updates) { m_openDelay = updates; }
+    // A number the opener gives the screen (a balloon's or message's kind); -1 when none.
+    int32_t GetNumber() const { return m_number; }
+    void SetNumber(int32_t number) { m_number = number; }
     float GetScreenWidth() const { return m_width; }
     float GetScreenHeight() const { return m_height; }
 
@@ -78,6 +81,7 @@ public:
 
 private:
     float m_width = 0, m_height = 0;
+    int32_t m_number = -1;
     InstanceHandle m_backdrop;
     int32_t m_openDelay = -1;
     ScreenStateMachine m_stateMachine;
