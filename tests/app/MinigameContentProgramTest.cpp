@@ -267,9 +267,14 @@ Places ReadPlaces(const fs::path& game) {
     return places;
 }
 
+// Whether a library the game panel's package lists defines the game panel.
 bool HasGamePanel(const fs::path& game) {
-    const fs::path file = game / "ispypanel/ispypanel_library.xml";
-    return fs::exists(file) && Library(file).Has("GamePanel");
+    const fs::path package = game / "ispypanel";
+    const std::string list = tolvtest::ReadFileBytes(package / "libraries.xml");
+    static const std::regex file(R"re(<library\s+file="([^"]+)")re");
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), file); it != std::sregex_iterator(); ++it)
+        if (fs::exists(package / (*it)[1].str()) && Library(package / (*it)[1].str()).Has("GamePanel")) return true;
+    return false;
 }
 
 // A new player, saved at the given level.
