@@ -27,11 +27,20 @@ bool File::Open(const std::string& path, bool write) {
     if (path.empty()) return false;
     // A folder opens for reading on POSIX; the callers want files only.
     if (GetFileKind(path) == FileKind::kFolder) return false;
-    const int flags = write ? (O_RDWR | O_CREAT | O_TRUNC) : O_RDONLY;
+    // Not blocking: opening a named pipe would wait for a writer for ever.
+    const int flags = (write ? (O_RDWR | O_CREAT | O_TRUNC) : O_RDONLY) | O_NONBLOCK;
     do {
         m_fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     } while (m_fd < 0 && errno == EINTR);
-    return m_fd >= 0;
+    if (m_fd < 0) return false;
+    // Only regular files: pipes, devices and sockets never end or block a read.
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Close();
+        return false;
+    }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+    return true;
 }
 
 void File::Close() {

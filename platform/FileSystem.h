@@ -23,6 +23,7 @@ public:
     File& operator=(const File&) = delete;
 
     // Read: the file must exist. Write: created or truncated, opened read-write.
+    // Only regular files open (a named pipe or a device is refused at once).
     bool Open(const std::string& path, bool write);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }

@@ -142,6 +142,8 @@ bool EngineManager::Init(const StartupConfig& config, ITolvGame* game) {
 
     // Steps 18-19: the per-user folders (found on first use) and the settings.
     m_storageRoot = std::make_unique<StorageRoot>();
+    if (m_storageRoot->EnsureLocalDataFolder(true))
+        SetLogFile(ToSystemPath(m_storageRoot->GetLocalDataFolder() + kLogFileName));
     LoadSettings();
 
     // Step 20: window or full screen, from the switches and the keys held.
@@ -475,6 +477,7 @@ void EngineManager::Shutdown() {
     m_renderManager.reset();
     m_xmlCache.reset();
     m_fileManager.reset();
+    SetLogFile(std::string());
     m_storageRoot.reset();
     m_eventScheduler.reset();
     m_timeManager.reset();

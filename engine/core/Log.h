@@ -2,6 +2,7 @@
 // Log lines for content authors and developers: one line per event, naming
 // the file and the reason. Lines go to standard error (and, once the Logger
 // exists, only for the channels it has on).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,5 +31,13 @@ void Log(uint32_t channel, const char* format, ...);
 // exists (null restores standard error).
 using LogWriter = void (*)(uint32_t channel, const std::string& line);
 void SetLogWriter(LogWriter writer);
+
+// Every line also goes to this file (system path; empty closes it). Lines
+// logged before it is set are kept (up to a count) and written first. The
+// file is kept below a size: a full one is renamed with ".old" added.
+constexpr uint64_t kMaxLogFileBytes = 1024 * 1024;
+constexpr size_t kMaxEarlyLogLines = 512;
+constexpr const char16_t* kLogFileName = u"engine.log";
+void SetLogFile(const std::string& path);
 
 } // namespace TolvEngine

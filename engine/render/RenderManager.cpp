@@ -13,6 +13,7 @@
 #include "engine/render/RenderEventSubscriber.h"
 #include "engine/render/RenderManagerContext.h"
 #include "platform/Clock.h"
+#include "platform/Messages.h"
 #include "platform/device/SoftwareDevice.h"
 #include "platform/device/WindowPresenter.h"
 #include "platform/window/WindowSystem.h"
@@ -34,6 +35,10 @@ constexpr uint32_t kRequiredTextureSize = 1024;
 constexpr float kWidescreenAspect = 1.5f;
 constexpr uint32_t kLostSleepMs = 100;
 constexpr uint32_t kRecreateSleepMs = 1000;
+// Out of video memory: recovery is tried this often before the player is
+// told and the game ends, counted afresh once this many frames went well.
+constexpr uint32_t kOutOfVideoMemoryTries = 10;
+constexpr uint32_t kOutOfVideoMemoryCalmFrames = 600;
 
 bool SameAdapter(const platform::AdapterIdentifier& a, const platform::AdapterIdentifier& b) {
     return std::memcmp(a.deviceIdentifier, b.deviceIdentifier, sizeof a.deviceIdentifier) == 0 &&
@@ -477,8 +482,15 @@ void RenderManager::RenderFrame() {
     case kDeviceStateNone:
         return;
     case kDeviceStateOutOfVideoMemory:
-        // Nothing leaves this state: no frame is drawn.
-        return;
+        if (m_frameCounter - m_outOfMemoryFrame > kOutOfVideoMemoryCalmFrames) m_outOfMemoryTries = 0;
+        m_outOfMemoryFrame = m_frameCounter;
+        if (m_outOfMemoryTries >= kOutOfVideoMemoryTries) {
+            GiveUpOutOfVideoMemory();
+            return;
+        }
+        ++m_outOfMemoryTries;
+        Log(kLogRendering, "out of video memory: recovery try %u of %u", m_outOfMemoryTries, kOutOfVideoMemoryTries);
+        [[fallthrough]]; // tried as a lost device
     case kDeviceStateLost: {
         if (!m_device) return;
         const DeviceResult level = m_device->TestCooperativeLevel();
@@ -510,6 +522,15 @@ void RenderManager::RenderFrame() {
     default:
         return;
     }
+}
+
+void RenderManager::GiveUpOutOfVideoMemory() {
+    if (m_outOfMemoryQuit) return;
+    m_outOfMemoryQuit = true;
+    Log(kLogRendering, "out of video memory after %u recovery tries: the game ends", kOutOfVideoMemoryTries);
+    ShowResourceMessage(IDS_NO_VIDEO_MEMORY, IDS_CAPTION_CRITICAL);
+    // The normal shutdown follows: the profiles and settings are saved.
+    platform::PostQuitMessage(0);
 }
 
 void RenderManager::DrawFrame() {

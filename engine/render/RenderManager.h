@@ -172,6 +172,8 @@ private:
     platform::IWindowSystem& Windows();
     uintptr_t WindowMonitor() const;
     void DrawFrame();
+    // Tells the player (message 904) and ends the run through the normal shutdown.
+    void GiveUpOutOfVideoMemory();
 
     std::vector<RenderEventSubscriber*> m_subscribers;
     EngineManager* m_owner;
@@ -197,6 +199,10 @@ private:
     bool m_frameAborted = false;
     bool m_switching = false;
     uint32_t m_deviceState = kDeviceStateNone;
+    // Recovery tries from state 257 and the frame count of the last one.
+    uint32_t m_outOfMemoryTries = 0;
+    uint32_t m_outOfMemoryFrame = 0;
+    bool m_outOfMemoryQuit = false;
     std::vector<CursorEntry> m_cursors;
     uint32_t m_desktopWidth = 0, m_desktopHeight = 0;
     float m_letterboxScale = 1.0f;

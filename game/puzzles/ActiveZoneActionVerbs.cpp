@@ -17,6 +17,8 @@
 #include "game/shell/records/ProfileInfo.h"
 #include "game/shell/records/SceneInfo.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 
@@ -353,7 +355,8 @@ const std::map<WString, ActionVerbs::Verb>& ActionVerbs::Table() {
         {u"set_scene_items_to_win", onBoard([](C& c, PuzzleBoard& b) {
              SceneInfo* s = b.GetScene();
              if (!s) return;
-             const auto n = static_cast<uint32_t>(IntParam(c.action.m_params[0]));
+             // A negative count from the data means none left, not a huge one.
+             const auto n = static_cast<uint32_t>(std::max(0, IntParam(c.action.m_params[0])));
              ProfileInfo* profile = b.GetProfile();
              if (profile && profile->m_GameMode == kGameModeSeasonedTraveler)
                  s->m_SeasonedItemsToWin = s->m_SeasonedInitialItemsToWin = n;
@@ -370,7 +373,8 @@ const std::map<WString, ActionVerbs::Verb>& ActionVerbs::Table() {
         {u"add_items_to_win", onBoard([](C& c, PuzzleBoard& b) {
              SceneInfo* s = b.GetScene();
              if (!s) return;
-             const uint32_t n = s->GetItemsToWin() + static_cast<uint32_t>(IntParam(c.action.m_params[0]));
+             const int64_t sum = int64_t(s->GetItemsToWin()) + IntParam(c.action.m_params[0]);
+             const auto n = static_cast<uint32_t>(std::clamp<int64_t>(sum, 0, INT32_MAX));
              ProfileInfo* profile = b.GetProfile();
              (profile && profile->m_GameMode == kGameModeSeasonedTraveler ? s->m_SeasonedItemsToWin : s->m_ItemsToWin) = n;
          })},

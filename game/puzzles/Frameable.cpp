@@ -115,8 +115,12 @@ bool Frameable::ReadFrameable(const XmlNode& node) {
 
 void Frameable::WriteFrameable(XmlNode& node) const {
     PuzzleXml::SetInt(node, u"frame", m_index + 1);
-    for (const auto& frame : m_frames)
-        if (!frame->IsCopy()) frame->WriteXML(node);
+    // An interval that has made its copies is written frame by frame, so
+    // that each copy keeps its own state (zone frames, complete actions).
+    for (size_t i = 0; i < m_frames.size(); ++i) {
+        const bool expanded = i + 1 < m_frames.size() && m_frames[i + 1]->IsCopy();
+        m_frames[i]->WriteXML(node, !m_frames[i]->IsCopy() && !expanded);
+    }
     if (m_animating) {
         node.SetAttribute(u"is_in_anim_process", u"true");
         PuzzleXml::SetFloat(node, u"anim_speed", m_speed);

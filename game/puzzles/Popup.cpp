@@ -301,7 +301,8 @@ void Popup::OnTimelineStop(InstanceHandle handle) {
 
 void Popup::OnUpdate(InstanceHandle handle) {
     Panel::OnUpdate(handle);
-    if (IsOwnLoad(handle) && m_open && m_current && m_board && m_board->IsInPlayState()) m_current->UpdateOverGlow();
+    // Hover messages come from the central panel's hover update; here the found animations run.
+    if (IsOwnLoad(handle) && m_current && m_board && m_board->IsInPlayState()) m_current->UpdateItemViews();
 }
 
 void Popup::OnLoad(InstanceHandle handle) {

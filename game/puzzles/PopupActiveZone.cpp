@@ -6,6 +6,7 @@
 #include "game/puzzles/Popup.h"
 #include "game/puzzles/PopupCondition.h"
 #include "game/puzzles/PopupFrame.h"
+#include "game/puzzles/PopupItemView.h"
 #include "game/puzzles/Puzzle.h"
 #include "game/puzzles/PuzzleBoard.h"
 #include "game/puzzles/PuzzleItem.h"
@@ -155,6 +156,12 @@ void PopupActiveZone::GotoFrame(int32_t index) {
     SetCurrent(index);
     SetMovieFrame(GetMovie(), index);
     m_current->BindZones();
+    Instance_Movie* movie = GetMovie();
+    if (m_isItem && !m_itemView && movie && index < movie->GetNumFrames()) {
+        m_itemView = std::make_unique<PopupItemView>(GetOwnerPopup());
+        m_itemView->BindMovie(m_movie, true);
+        m_itemView->HideClone();
+    }
     if (m_checkAlpha) m_maskCaptured = m_mask.Capture(m_movie);
 }
 
@@ -184,12 +191,25 @@ bool PopupActiveZone::TakesPartInClick() {
         const Point2 mouse = PuzzleScreen::Mouse(GetMovie());
         if (!HitTest(mouse.x, mouse.y)) return false;
     }
-    // The item views that would answer for is_item zones are not made here.
-    if (m_isItem && m_checkItemAlpha) return false;
+    if (m_isItem && m_checkItemAlpha) {
+        if (!m_itemView) return false;
+        const Point2 mouse = PuzzleScreen::Mouse(GetMovie());
+        return m_itemView->HitTest(mouse.x, mouse.y);
+    }
     return true;
 }
 
-bool PopupActiveZone::IsItemOver() { return IsUnderCursor(); }
+bool PopupActiveZone::IsItemOver() {
+    if (IsUnderCursor()) return true;
+    Popup* popup = GetOwnerPopup();
+    PuzzleBoard* board = popup ? popup->GetBoard() : nullptr;
+    if (!board || !RefreshBounds()) return false;
+    std::vector<TolvEngine::Point2> outline;
+    board->GetHeldItemOutline(outline);
+    for (const TolvEngine::Point2& p : outline)
+        if (p.x >= m_left && p.x <= m_right && p.y >= m_top && p.y <= m_bottom) return true;
+    return false;
+}
 
 void PopupActiveZone::EvaluateOwnerConditions() {
     if (!m_ownerFrame) return;
@@ -222,8 +242,13 @@ bool PopupActiveZone::HandleClick() {
             movie->CreateParticleEffect(u"zpk6_find_item", WString(), mouse.x, mouse.y);
         }
     }
+    if (m_isItem) NotifyItemView();
     RunClickActions();
     return true;
+}
+
+void PopupActiveZone::NotifyItemView() {
+    if (m_itemView) m_itemView->OnClicked();
 }
 
 bool PopupActiveZone::HandleUse(PuzzleItem* item) {
@@ -260,16 +285,18 @@ void PopupActiveZone::Glow() {
     CreateEffectOnBoard(u"zpk6_glance_zone");
 }
 
-void PopupActiveZone::HoverGlow() {
+bool PopupActiveZone::HoverGlow() {
     Popup* popup = GetOwnerPopup();
     Puzzle* puzzle = popup ? popup->GetPuzzle() : nullptr;
     PuzzleBoard* board = popup ? popup->GetBoard() : nullptr;
-    if (!puzzle || !board) return;
+    if (!puzzle || !board) return false;
     if (puzzle->GetHoverZone() != this) {
         CreateEffectOnBoard(u"zpk5_bistro");
         puzzle->SetHoverZone(this);
     }
-    board->ShowMessage(m_message.text1, m_message.text2, m_message.x, m_message.y);
+    Instance_Movie* movie = GetMovie();
+    return board->ShowMessage(m_message.text1, m_message.text2, movie ? movie->GetHandle() : InstanceHandle(),
+                              m_message.x, m_message.y);
 }
 
 void PopupActiveZone::OnFrameChanged(InstanceHandle) {

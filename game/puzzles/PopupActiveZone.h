@@ -5,11 +5,15 @@
 #include "engine/scene/InstanceHandle.h"
 #include "game/puzzles/Frameable.h"
 #include "game/puzzles/PuzzleXml.h"
+#include "game/scenes/board/IBoardZone.h"
 #include "game/scenes/items/MatrixXY.h"
+#include "game/scenes/zoom/IZoomZone.h"
 
 #include <map>
+#include <memory>
 
 class ActiveZoneAction;
+class PopupItemView;
 class PuzzleItem;
 
 enum ZoneType : int32_t {
@@ -19,7 +23,10 @@ enum ZoneType : int32_t {
     kZoneStatic = 3,
 };
 
-class PopupActiveZone : public Frameable, public TolvEngine::IInstanceEventHandler {
+class PopupActiveZone : public Frameable,
+                        public TolvEngine::IInstanceEventHandler,
+                        public IZoomZone,
+                        public IBoardZone {
 public:
     explicit PopupActiveZone(PopupFrame* ownerFrame, bool fromFile = true);
     ~PopupActiveZone() override;
@@ -38,7 +45,8 @@ public:
     void RunClickActions();
     void Glow();
     // Becomes the puzzle's hover zone (a glow when it changes) and shows its message.
-    void HoverGlow();
+    // True when the message bar was offered the zone's message.
+    bool HoverGlow();
     bool IsUnderCursor();
     bool IsItemOver();
     // Under the cursor, passing the alpha and item-view tests.
@@ -55,7 +63,21 @@ public:
     int32_t GetType() const { return m_type; }
     const TolvEngine::WString& GetItemId() const { return m_itemId; }
     bool IsDisabled() const { return m_disabled != 0; }
-    void SetDisabled(bool on) { m_disabled = on; }
+    void SetDisabled(bool on) override { m_disabled = on; }
+    // The board: a close-up opened from the zone, an item carried away from it.
+    TolvEngine::InstanceHandle GetZoneMovie() const override { return m_movie; }
+    TolvEngine::InstanceHandle GetBoardZoneMovie() const override { return m_movie; }
+    void SetZoneDisabled(bool on) override { m_disabled = on; }
+    bool IsZoneDisabled() const override { return m_disabled != 0; }
+    void GotoFirstFrame() override { GotoFrame(0); }
+    void GotoZoneFrame(int32_t index) override { GotoFrame(index); }
+    TolvEngine::WString GetZoneId() const override { return m_id; }
+    TolvEngine::WString GetZoneViewName() const override { return m_viewName; }
+    TolvEngine::WString GetZoneViewNamePlural() const override { return m_viewNamePlural; }
+    TolvEngine::WString GetZoneGroupId() const override { return m_groupId; }
+    bool IsFoundAnimable() const override { return m_snfAnimable != 0; }
+    bool ClickZone() override { return HandleClick(); }
+    void NotifyItemView() override;
     bool AreHintsEnabledWhenDisabled() const { return m_hintsWhenDisabled != 0; }
     void SetHintsEnabledWhenDisabled(bool on) { m_hintsWhenDisabled = on; }
     bool IsItem() const { return m_isItem != 0; }
@@ -88,6 +110,8 @@ public:
         m_message.y = y;
     }
     float GetMessageX() const { return m_message.x; }
+    // The found animation of an is_item zone, once made.
+    PopupItemView* GetItemView() const { return m_itemView.get(); }
     float GetMessageY() const { return m_message.y; }
 
 private:
@@ -116,4 +140,5 @@ private:
     PuzzleXml::Message m_message;
     uint8_t m_fromFile;
     uint8_t m_itemEatable = 1;
+    std::unique_ptr<PopupItemView> m_itemView;
 };

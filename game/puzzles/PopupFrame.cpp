@@ -5,6 +5,7 @@
 #include "game/puzzles/Popup.h"
 #include "game/puzzles/PopupActiveZone.h"
 #include "game/puzzles/PopupCondition.h"
+#include "game/puzzles/PopupItemView.h"
 #include "game/puzzles/PuzzleBoard.h"
 #include "game/puzzles/PuzzleScreen.h"
 #include "game/puzzles/PuzzleXml.h"
@@ -72,7 +73,7 @@ bool PopupFrame::ReadXML(const XmlNode& node, uint32_t number) {
     return true;
 }
 
-void PopupFrame::WriteXML(XmlNode& parent) const {
+void PopupFrame::WriteXML(XmlNode& parent, bool withInterval) const {
     XmlNode* node = XmlNode::CreateChild(u"FRAME", &parent);
     // Last-relative values not yet resolved against a movie stay relative.
     auto lastText = [](int32_t k) { return k ? u"last-" + Utf8ToWide(std::to_string(k)) : WString(u"last"); };
@@ -80,9 +81,9 @@ void PopupFrame::WriteXML(XmlNode& parent) const {
         node->SetAttribute(u"number", lastText(m_numberK));
     else
         PuzzleXml::SetInt(*node, u"number", static_cast<int32_t>(m_number));
-    if (m_intervalEnd >= 0)
+    if (withInterval && m_intervalEnd >= 0)
         PuzzleXml::SetInt(*node, u"interval", m_intervalEnd);
-    else if (m_intervalIsLast)
+    else if (withInterval && m_intervalIsLast)
         node->SetAttribute(u"interval", lastText(m_intervalK));
     if (m_sendChangeFrame) node->SetAttribute(u"send_change_frame", u"true");
     for (const auto& zone : m_zones)
@@ -187,18 +188,26 @@ bool PopupFrame::VisitConditions(const std::function<bool(PopupCondition&)>& vis
     return false;
 }
 
-void PopupFrame::UpdateOverGlow() {
+void PopupFrame::ResetItemViews() {
+    for (const auto& zone : m_zones)
+        if (PopupItemView* view = zone->GetItemView()) view->Reset();
+}
+
+void PopupFrame::UpdateItemViews() {
+    for (const auto& zone : m_zones)
+        if (PopupItemView* view = zone->IsItem() ? zone->GetItemView() : nullptr) view->Update();
+}
+
+bool PopupFrame::UpdateOverGlow() {
     Popup* popup = GetPopup();
     PuzzleBoard* board = popup ? popup->GetBoard() : nullptr;
-    if (!board) return;
+    if (!board) return false;
     PopupActiveZone* over = nullptr;
     VisitZones([&](PopupActiveZone& zone) { return zone.IsOverGlowable() && zone.IsUnderCursor() && (over = &zone); },
                false);
-    if (over) {
-        over->HoverGlow();
-        return;
-    }
+    if (over) return over->HoverGlow();
     // The popup's edge belongs to its border: the message shows 15 inside it.
     constexpr float kMessageInset = 15.0f;
-    if (PuzzleScreen::IsMouseInside(*popup, kMessageInset)) board->ShowMessage(m_message.text1, m_message.text2, m_message.x, m_message.y);
+    if (!PuzzleScreen::IsMouseInside(*popup, kMessageInset)) return false;
+    return board->ShowMessage(m_message.text1, m_message.text2, popup->GetHandle(), m_message.x, m_message.y);
 }

@@ -24,7 +24,8 @@ public:
 
     // number: the frame number to give a copy (0: read it from the element).
     bool ReadXML(const TolvEngine::XmlNode& node, uint32_t number = 0);
-    void WriteXML(TolvEngine::XmlNode& parent) const;
+    // Without the interval the frame is written alone (its copies follow it).
+    void WriteXML(TolvEngine::XmlNode& parent, bool withInterval = true) const;
 
     // Runs the frame's actions, applies its zones' frames, evaluates the
     // conditions (and those of the popup's current frame when that differs).
@@ -33,11 +34,15 @@ public:
     void BindZones();
     // Re-evaluates the zones' conditions and restarts their animations.
     void ActivateZones();
-    void ResetItemViews() {}
+    // Leaving the frame: its item zones' found animations stop, their clones hide.
+    void ResetItemViews();
+    // One step of the item zones' found animations.
+    void UpdateItemViews();
     // The over-glowable zone under the cursor glows and shows its message;
     // without one, the frame's own message shows while the mouse is well
     // inside the popup.
-    void UpdateOverGlow();
+    // True when a zone's or the frame's message was offered to the message bar.
+    bool UpdateOverGlow();
     // Story-event conditions that hold fire.
     void FireStoryEventConditions();
     void EvaluateProgressConditions();

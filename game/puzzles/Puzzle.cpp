@@ -99,7 +99,7 @@ void Puzzle::Clear() {
 bool Puzzle::SaveXML(XmlNode* node) const {
     if (!node) return false;
     node->SetAttribute(u"type", u"Puzzle");
-    // The first save after a load rebuilds the element and keeps its text.
+    // While its board plays, every save writes the live state; afterwards the last one is kept.
     return const_cast<Puzzle*>(this)->WriteXML(node);
 }
 
@@ -112,7 +112,9 @@ bool Puzzle::LoadXML(const XmlNode* node) {
 
 bool Puzzle::WriteXML(XmlNode* parent) {
     if (!parent) return false;
-    if (m_rebuilt) {
+    // The popups live in the board's tree: once the board is gone only the text is left.
+    const bool live = m_board && m_board->GetMovie();
+    if (m_rebuilt || live) {
         XmlNode* element = BuildElement();
         m_storedText = element->ToString();
         m_rebuilt = 0;
@@ -361,12 +363,27 @@ void Puzzle::SetPopupsPaused(bool paused) {
 }
 
 void Puzzle::PlayFoundOnPopups() {
-    for (Popup* popup : GetPopups())
-        if (PopupFrame* frame = popup->CurrentFrame()) frame->ResetItemViews();
+    for (Popup* popup : GetPopups()) {
+        PopupFrame* frame = popup->CurrentFrame();
+        if (!frame) continue;
+        frame->ResetItemViews();
+        popup->CreateParticleEffect(u"found2", WString(), popup->GetWidth(false) / 2, popup->GetHeight(false) / 2);
+    }
 }
 
 void Puzzle::ApplyPopupFrames() {
     for (Popup* popup : GetPopups()) popup->ApplyCurrentFrame();
+}
+
+bool Puzzle::OfferHover(bool keep) {
+    Popup* active = GetActivePopup();
+    if (PopupFrame* frame = active ? active->CurrentFrame() : nullptr) return !keep && frame->UpdateOverGlow();
+    if (keep) return false;
+    for (Popup* popup : GetPopups()) {
+        PopupFrame* frame = popup->IsVisible() ? popup->CurrentFrame() : nullptr;
+        if (frame && frame->UpdateOverGlow()) return true;
+    }
+    return false;
 }
 
 // Hints.
@@ -415,7 +432,22 @@ void Puzzle::CollectHintZones(int32_t number, std::vector<PopupActiveZone*>& out
     });
 }
 
-PopupActiveZone* Puzzle::FindZoneForItem(const WString& itemName) const {
+void Puzzle::CollectHintZones(int32_t number, std::vector<IBoardZone*>& out) {
+    std::vector<PopupActiveZone*> zones;
+    CollectHintZones(number, zones);
+    out.insert(out.end(), zones.begin(), zones.end());
+}
+
+IBoardZone* Puzzle::FindZoneForItem(const WString& name) { return FindZoneForItemName(name); }
+
+IBoardZone* Puzzle::FindZoneOpeningPopupOf(IBoardZone* zone) {
+    auto* own = dynamic_cast<PopupActiveZone*>(zone);
+    Popup* popup = own ? own->GetOwnerPopup() : nullptr;
+    if (!popup || popup->IsOpen()) return nullptr;
+    return FindZoneShowingPopup(popup->GetPopupName());
+}
+
+PopupActiveZone* Puzzle::FindZoneForItemName(const WString& itemName) const {
     for (Popup* popup : GetPopups()) {
         PopupActiveZone* found = nullptr;
         if (PopupFrame* frame = popup->CurrentFrame())
@@ -585,7 +617,10 @@ void Puzzle::DeleteItem(PuzzleItem* item) {
     for (const auto& other : m_items)
         if (auto* combination = dynamic_cast<ItemCombination*>(other.get())) combination->ForgetPart(item);
     auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto& owned) { return owned.get() == item; });
-    if (it != m_items.end()) m_items.erase(it);
+    if (it == m_items.end()) return;
+    // Neither a cell nor a carried view may keep showing it.
+    item->LeaveScene();
+    m_items.erase(it);
 }
 
 void Puzzle::RemovePuzzleItem(const WString& id) {

@@ -61,8 +61,7 @@ public:
     void GlowPopupZones() override;
     void UpdateCursorShape() override;
     // hits: instances under the mouse; a popup behind one of them is passed over.
-    bool HandleMouseDown(const std::vector<TolvEngine::InstanceHandle>& hits);
-    bool HandleMouseDown() override { return HandleMouseDown({}); }
+    bool HandleMouseDown(const std::vector<TolvEngine::InstanceHandle>& hits) override;
     bool HandleMouseUp(const std::vector<TolvEngine::InstanceHandle>& hits) override;
     // The enabled mouse-eating popups under the mouse, appended to out.
     void CollectMouseEatingRects(std::vector<TolvEngine::InstanceHandle>& out) override;
@@ -71,7 +70,11 @@ public:
     void NotifyPopupPanels() override;
     void AdvanceCompletePopup() override;
     void PlayFoundOnPopups() override;
-    void ApplyPopupFrames();
+    void ApplyPopupFrames() override;
+    void MarkChanged() override { m_rebuilt = 1; }
+    // The hover messages of the open popups (the central panel's hover update);
+    // true when one was offered.
+    bool OfferHover(bool keep);
     bool HasHintableZones();
     void PlayHint() override;
     // What the board's rules ask.
@@ -82,7 +85,10 @@ public:
     void CollectHintableZones(std::vector<PopupActiveZone*>& out);
     // Zones of the enabled popups' current frames named "H_" + number + "_...".
     void CollectHintZones(int32_t number, std::vector<PopupActiveZone*>& out);
-    PopupActiveZone* FindZoneForItem(const TolvEngine::WString& itemName) const;
+    void CollectHintZones(int32_t number, std::vector<IBoardZone*>& out) override;
+    IBoardZone* FindZoneForItem(const TolvEngine::WString& name) override;
+    IBoardZone* FindZoneOpeningPopupOf(IBoardZone* zone) override;
+    PopupActiveZone* FindZoneForItemName(const TolvEngine::WString& itemName) const;
     PopupActiveZone* FindZoneShowingPopup(const TolvEngine::WString& popupName) const;
     bool IsCASAllowed();
 

@@ -6,6 +6,10 @@
 #include "game/puzzles/Puzzle.h"
 #include "game/puzzles/PuzzleBoard.h"
 #include "game/puzzles/PuzzleXml.h"
+#include "game/scenes/board/Board.h"
+#include "game/scenes/board/BoardHelpers.h"
+#include "game/scenes/inventory/ItemCell.h"
+#include "game/scenes/inventory/ItemView.h"
 #include "game/shell/records/SceneInfo.h"
 
 #include <algorithm>
@@ -97,10 +101,58 @@ bool PuzzleItem::AttachToScene(PuzzleBoard* board) {
         start = dot + 1;
         if (!at) m_view = InstanceHandle();
     }
-    // The carried view of drag items is the inventory's item view (made there).
+    if (m_type == kItemDrg) BuildCarriedView();
     if (m_type == kItemGet)
         if (Instance_Base* view = m_view.GetMovie()) view->SetVisible(false);
     return m_view.IsValid();
+}
+
+void PuzzleItem::BuildCarriedView() {
+    Instance_Movie* movie = m_board ? m_board->GetMovie() : nullptr;
+    Board* board = CastToBoard(movie);
+    if (!movie || !board) return;
+    const WString definition = ItemViewDefinition(board, m_viewName);
+    auto* view = ::CreateInstanceOfClass(movie, definition, definition, u"ItemView").GetMovie<ItemView>();
+    if (!view) return;
+    view->SetSceneItem(this);
+    view->SetBoard(board);
+    view->Attach(view->GetHandle());
+    // It waits behind the scene until a zone hands it over.
+    view->MoveToBack();
+    view->RebuildOutline();
+    m_itemView = view->GetHandle();
+}
+
+ItemView* PuzzleItem::GetItemView() const { return m_itemView.GetMovie<ItemView>(); }
+
+void PuzzleItem::EnterCell(ItemCell* cell) {
+    if (!cell) {
+        m_cell = nullptr;
+        return;
+    }
+    cell->PlaceItem(this);
+    if (auto* group = dynamic_cast<ItemCombination*>(this)) {
+        ItemView* view = cell->GetFirstItem() == this ? cell->GetFirstView() : nullptr;
+        group->SetCellView(view ? view->GetHandle() : InstanceHandle());
+        group->UpdateView();
+    }
+}
+
+void PuzzleItem::LeaveScene() {
+    LeaveCell();
+    ItemView* view = GetItemView();
+    if (!view) return;
+    if (Board* board = view->GetBoard(); board && board->GetCarriedItem() == view) board->CancelDrag();
+    view->SetSceneItem(nullptr);
+    view->Delete(true);
+    m_itemView = InstanceHandle();
+}
+
+void PuzzleItem::LeaveCell() {
+    ItemCell* cell = m_cell;
+    m_cell = nullptr;
+    // Only the shown item of a cell can be taken out of it.
+    if (cell && cell->GetFirstItem() == this) cell->PopItem();
 }
 
 bool PuzzleItem::Detach() {
@@ -121,7 +173,8 @@ bool PuzzleItem::CombineWith(PuzzleItem* other) {
         if (group->GetDefinition() != definition) return false;
         ItemCell* cell = m_cell;
         if (!group->AddPart(this)) return false;
-        group->SetCell(cell);
+        group->LeaveCell();
+        group->EnterCell(cell);
         group->UpdateView();
         return true;
     }
@@ -134,9 +187,12 @@ bool PuzzleItem::CombineWith(PuzzleItem* other) {
     group->SetPuzzle(m_puzzle);
     group->SetDefinition(definition);
     group->AttachToScene(m_board);
-    group->SetCell(m_cell);
+    ItemCell* cell = m_cell;
     ItemCombination* made = group.get();
     m_puzzle->AddItem(group.release());
+    LeaveCell();
+    made->EnterCell(cell);
+    other->LeaveCell();
     made->AddPart(this);
     made->AddPart(other);
     made->UpdateView();
@@ -286,6 +342,7 @@ bool ItemCombination::AddPart(PuzzleItem* part) {
             ++m_collected;
         }
         other->m_parts.clear();
+        other->LeaveCell();
         if (m_puzzle) m_puzzle->DeleteItem(other);
     } else {
         if (!m_definition->HasPart(part) || std::find(m_parts.begin(), m_parts.end(), part) != m_parts.end())
@@ -293,7 +350,7 @@ bool ItemCombination::AddPart(PuzzleItem* part) {
         m_parts.push_back(part);
         part->SetState(kItemInGroup);
         ++m_collected;
-        part->SetCell(nullptr);
+        part->LeaveCell();
     }
     UpdateView();
     m_definition->FireCombinationConditions();
@@ -310,6 +367,9 @@ void ItemCombination::UpdateView() {
         const bool collected = std::find(m_parts.begin(), m_parts.end(), part) != m_parts.end();
         movie->SetVisible(collected && !final);
     }
-    if (m_definition->GetFinalView().empty()) return;
-    if (Instance_Base* movie = view->GetChildByName(m_definition->GetFinalView()).GetMovie()) movie->SetVisible(final);
+    if (!m_definition->GetFinalView().empty())
+        if (Instance_Base* movie = view->GetChildByName(m_definition->GetFinalView()).GetMovie())
+            movie->SetVisible(final);
+    // Drops are tested against what the view shows now.
+    if (auto* itemView = dynamic_cast<ItemView*>(view)) itemView->RebuildOutline();
 }

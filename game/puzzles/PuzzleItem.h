@@ -6,11 +6,13 @@
 #include "engine/core/xml/XmlNode.h"
 #include "engine/scene/InstanceHandle.h"
 #include "game/puzzles/PuzzleXml.h"
+#include "game/scenes/inventory/IInventoryItem.h"
 
 #include <memory>
 #include <vector>
 
 class ItemCell;
+class ItemView;
 class ItemCombinationDefinition;
 class PopupCondition;
 class Puzzle;
@@ -42,7 +44,7 @@ int32_t ItemTypeFromWord(const TolvEngine::WString& word);
 TolvEngine::WString ItemStateWord(int32_t state);
 int32_t ItemStateFromWord(const TolvEngine::WString& word);
 
-class PuzzleItem : public TolvEngine::RObject {
+class PuzzleItem : public TolvEngine::RObject, public IInventoryItem {
     TOLV_DECLARE_RCLASS(PuzzleItem)
 
 public:
@@ -56,7 +58,7 @@ public:
     virtual bool Detach();
     virtual bool CanBeTaken() const { return true; }
     virtual bool IsAttached() const { return m_attached != 0; }
-    virtual TolvEngine::WString GetViewName() const { return m_viewName; }
+    TolvEngine::WString GetViewName() const override { return m_viewName; }
     // Joins this item and other (dropped on it) into a combination.
     virtual bool CombineWith(PuzzleItem* other);
     // A held item's key for use zones: its category, else its id.
@@ -68,6 +70,7 @@ public:
     void SetId(const TolvEngine::WString& id) { m_id = id; }
     int32_t GetState() const { return m_state; }
     void SetState(int32_t state) { m_state = state; }
+    void SetType(int32_t type) { m_type = type; }
     const TolvEngine::WString& GetCategoryId() const { return m_categoryId; }
     const TolvEngine::WString& GetPopupId() const { return m_popupId; }
     const TolvEngine::WString& GetPartView() const { return m_partView; }
@@ -75,6 +78,7 @@ public:
     const TolvEngine::InstanceHandle& GetView() const { return m_view; }
     int32_t GetUseLeft() const { return m_useLeft; }
     void SetUseLeft(int32_t n) { m_useLeft = n; }
+    const PuzzleXml::Message& GetMessage() const { return m_message; }
     const TolvEngine::WString& GetText1() const { return m_message.text1; }
     const TolvEngine::WString& GetText2() const { return m_message.text2; }
     void SetMessage(const TolvEngine::WString& t1, const TolvEngine::WString& t2) {
@@ -85,9 +89,22 @@ public:
     void SetPuzzle(Puzzle* puzzle) { m_puzzle = puzzle; }
     // The inventory cell the item sits in, or null.
     ItemCell* GetCell() const { return m_cell; }
-    void SetCell(ItemCell* cell) { m_cell = cell; }
+    // IInventoryItem: the cell sets itself; a cell's first item takes a held item.
+    TolvEngine::WString GetItemId() const override { return m_id; }
+    void SetCell(ItemCell* cell) override { m_cell = cell; }
+    bool TakeItem(IInventoryItem* held) override { return CombineWith(dynamic_cast<PuzzleItem*>(held)); }
+    // The item goes into the cell with a view of its own (null: it leaves
+    // every cell), or out of the cell it is shown in.
+    void EnterCell(ItemCell* cell);
+    void LeaveCell();
+    // Before the item is deleted in play: out of its cell, its carried view gone.
+    void LeaveScene();
+    // The view a drag item is carried by (made when it attaches), or null.
+    ItemView* GetItemView() const;
 
 protected:
+    void BuildCarriedView();
+
     uint8_t m_attached = 0;
     TolvEngine::InstanceHandle m_view;
     int32_t m_state = kItemInScene;
@@ -99,6 +116,7 @@ protected:
     PuzzleXml::Message m_message;
     PuzzleBoard* m_board = nullptr;
     ItemCell* m_cell = nullptr;
+    TolvEngine::InstanceHandle m_itemView;
     TolvEngine::WString m_categoryId = u"none";
     int32_t m_useLeft = 1;
     Puzzle* m_puzzle = nullptr;
@@ -124,6 +142,8 @@ public:
     size_t GetPartCount() const { return m_parts.size(); }
     const std::vector<PuzzleItem*>& GetParts() const { return m_parts; }
     const std::vector<std::unique_ptr<PopupCondition>>& GetConditions() const { return m_conditions; }
+    const TolvEngine::WString& GetMessage1Text1() const { return m_msg1Text1; }
+    const TolvEngine::WString& GetMessage1Text2() const { return m_msg1Text2; }
     const TolvEngine::WString& GetMessage2Text1() const { return m_msg2Text1; }
     const TolvEngine::WString& GetMessage2Text2() const { return m_msg2Text2; }
 
@@ -168,6 +188,7 @@ public:
     void SetDefinition(ItemCombinationDefinition* definition) { m_definition = definition; }
     // The item view inside the inventory cell, where the part movies are.
     void SetCellView(const TolvEngine::InstanceHandle& view) { m_cellView = view; }
+    const TolvEngine::InstanceHandle& GetCellView() const { return m_cellView; }
 
 private:
     std::vector<PuzzleItem*> m_parts;

@@ -14,4 +14,3 @@ using namespace TolvEngine;
     }
 
 // One row per line: the registration's static takes its name from the line.
-TOLV_IMPLEMENT_SCRIPT_CLASS(PuzzleCentralPanel, CentralPanel, CentralPanel)

@@ -21,6 +21,5 @@
     };
 
 // Class, its C++ base; parents before children.
-TOLV_SCRIPT_CLASS(PuzzleCentralPanel, CentralPanel)
 
 #undef TOLV_SCRIPT_CLASS

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -106,4 +108,18 @@ TEST(UserFolders, DataHomeFollowsXdgAndHome) {
     EXPECT_EQ(platform::GetDataHomeFolder(), "/home/tester/.local/share");
     setenv("TOLV_HOME", "/tolv/home", 1);
     EXPECT_EQ(platform::GetHomeFolder(), "/tolv/home");
+}
+
+TEST(File, OnlyRegularFilesOpenAndAPipeNeverBlocks) {
+    tolvtest::TempDir dir;
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    platform::File file;
+    // Without a writer, a blocking open would wait here for ever.
+    EXPECT_FALSE(file.Open(pipe.string(), false));
+    EXPECT_FALSE(file.Open(pipe.string(), true));
+    EXPECT_FALSE(file.Open("/dev/null", false));
+    std::vector<uint8_t> all;
+    EXPECT_FALSE(platform::ReadWholeFile(pipe.string(), all, 100));
+    EXPECT_EQ(platform::GetFileKind(pipe.string()), platform::FileKind::kOther);
 }

@@ -81,7 +81,7 @@ std::string EncodeTheora(const VideoSpec& layout, const std::vector<Frame>& fram
     info.aspect_numerator = 1;
     info.aspect_denominator = 1;
     info.colorspace = TH_CS_UNSPECIFIED;
-    info.pixel_fmt = TH_PF_420;
+    info.pixel_fmt = layout.chroma == 444 ? TH_PF_444 : layout.chroma == 422 ? TH_PF_422 : TH_PF_420;
     info.target_bitrate = 0;
     info.quality = 63;
     th_enc_ctx* encoder = th_encode_alloc(&info);
@@ -113,7 +113,9 @@ std::string EncodeTheora(const VideoSpec& layout, const std::vector<Frame>& fram
 
     // The encoder's planes are the padded frame size; the picture sits top-left.
     const uint32_t fw = info.frame_width, fh = info.frame_height;
-    std::vector<uint8_t> y(size_t(fw) * fh), cb(size_t(fw / 2) * (fh / 2)), cr(cb.size());
+    const uint32_t xShift = layout.chroma == 444 ? 0 : 1, yShift = layout.chroma == 420 ? 1 : 0;
+    const uint32_t pw = fw >> xShift, ph = fh >> yShift;
+    std::vector<uint8_t> y(size_t(fw) * fh), cb(size_t(pw) * ph), cr(cb.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
         std::memset(y.data(), 16, y.size());
@@ -122,14 +124,20 @@ std::string EncodeTheora(const VideoSpec& layout, const std::vector<Frame>& fram
         for (uint32_t row = 0; row < f.height && row < fh; ++row)
             std::memcpy(&y[size_t(row) * fw], &f.y[size_t(row) * f.width], std::min(f.width, fw));
         const uint32_t cw = (f.width + 1) / 2, ch = (f.height + 1) / 2;
-        for (uint32_t row = 0; row < ch && row < fh / 2; ++row) {
-            std::memcpy(&cb[size_t(row) * (fw / 2)], &f.cb[size_t(row) * cw], std::min(cw, fw / 2));
-            std::memcpy(&cr[size_t(row) * (fw / 2)], &f.cr[size_t(row) * cw], std::min(cw, fw / 2));
+        for (uint32_t row = 0; row < ph; ++row) {
+            const uint32_t from = row >> (1 - yShift);
+            if (from >= ch) break;
+            for (uint32_t col = 0; col < pw; ++col) {
+                const uint32_t at = col >> (1 - xShift);
+                if (at >= cw) break;
+                cb[size_t(row) * pw + col] = f.cb[size_t(from) * cw + at];
+                cr[size_t(row) * pw + col] = f.cr[size_t(from) * cw + at];
+            }
         }
         th_ycbcr_buffer planes;
         planes[0] = {int(fw), int(fh), int(fw), y.data()};
-        planes[1] = {int(fw / 2), int(fh / 2), int(fw / 2), cb.data()};
-        planes[2] = {int(fw / 2), int(fh / 2), int(fw / 2), cr.data()};
+        planes[1] = {int(pw), int(ph), int(pw), cb.data()};
+        planes[2] = {int(pw), int(ph), int(pw), cr.data()};
         th_encode_ycbcr_in(encoder, planes);
         const bool last = i + 1 == frames.size();
         while (th_encode_packetout(encoder, last ? 1 : 0, &packet) > 0) ogg_stream_packetin(&video, &packet);

@@ -19,6 +19,9 @@ struct VideoSpec {
     // A second stream of another codec: its first page before the Theora
     // stream's, and one data page among the pictures.
     bool withOtherStream = false;
+    // Chroma sampling of the stream: 420, 422 or 444 (frames always give
+    // half-size chroma planes; wider layouts repeat their samples).
+    uint32_t chroma = 420;
 };
 
 Frame FlatFrame(uint32_t width, uint32_t height, uint8_t y, uint8_t cb = 128, uint8_t cr = 128);

@@ -23,9 +23,12 @@ bool FSLooseFiles::ReadFile(const WString& name, std::vector<uint8_t>& data) {
     const std::string path = Resolve(name, &isFolder);
     if (path.empty() || isFolder) return false;
     if (!platform::ReadWholeFile(path, data, FileManager::kMaxGameFileSize)) {
-        if (platform::IsExistingFile(path))
+        const platform::FileKind kind = platform::GetFileKind(path);
+        if (kind == platform::FileKind::kFile)
             Log(kLogFs, "%s: cannot be read whole (or is larger than %u bytes)", path.c_str(),
                 unsigned(FileManager::kMaxGameFileSize));
+        else if (kind == platform::FileKind::kOther)
+            Log(kLogFs, "%s: not a regular file (a pipe or a device); not read", path.c_str());
         return false;
     }
     return true;

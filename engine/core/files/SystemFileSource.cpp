@@ -1,5 +1,6 @@
 #include "engine/core/files/SystemFileSource.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/PathUtil.h"
 
 #include <algorithm>
@@ -8,7 +9,10 @@
 namespace TolvEngine {
 
 SystemFileSource::SystemFileSource(const WString& path, bool write) : m_path(path) {
-    if (!path.empty()) m_file.Open(ToSystemPath(path), write);
+    if (path.empty()) return;
+    const std::string systemPath = ToSystemPath(path);
+    if (!m_file.Open(systemPath, write) && platform::GetFileKind(systemPath) == platform::FileKind::kOther)
+        Log(kLogFs, "%s: not a regular file (a pipe or a device); not opened", systemPath.c_str());
 }
 
 uint32_t SystemFileSource::GetSize() {

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/xml/XmlDocumentCache.h"
+#include "engine/core/xml/XmlTextCheck.h"
 
 // Decoding stored bytes apart from the cache, so that it needs no file layer.
 namespace TolvEngine {
@@ -27,6 +28,12 @@ XmlNode* XmlDocumentCache::ParseContent(const WString& fileName, const std::vect
         text = WideToUtf8(wide);
     } else {
         text.assign(content.begin(), content.end());
+    }
+    // Zero bytes and broken sequences would reach the tree (and every file
+    // written from it); they are read as U+FFFD.
+    if (const size_t replaced = ReplaceBadUtf8(text)) {
+        Log(kLogXml, "XML: \"%ls\" holds %zu bytes or sequences that are not UTF-8 text; read as U+FFFD",
+            fileName.c_str(), replaced);
     }
     auto* root = new XmlNode();
     std::string error;

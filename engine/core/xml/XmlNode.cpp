@@ -1,6 +1,7 @@
 #include "engine/core/xml/XmlNode.h"
 
 #include "engine/core/StringUtil.h"
+#include "engine/core/xml/XmlTextCheck.h"
 
 #include <tinyxml.h>
 
@@ -135,57 +136,29 @@ XmlPoint XmlNode::GetAttributePoint(const WString& name, int32_t defaultX, int32
 
 // ---- Parsing ---------------------------------------------------------------
 
-// Nesting depth of the markup, an upper bound of what TinyXML will build:
-// comments, CDATA, declarations and quoted attribute values are skipped.
-static bool DepthWithinLimit(const char* text) {
-    int depth = 0;
-    const char* p = text;
-    while ((p = std::strchr(p, '<')) != nullptr) {
-        auto skipPast = [&p](const char* end) {
-            const char* found = std::strstr(p, end);
-            p = found ? found + std::strlen(end) : p + std::strlen(p);
-        };
-        if (std::strncmp(p, "<!--", 4) == 0) {
-            skipPast("-->");
-            continue;
+// Names and values are mostly plain ASCII: those are widened byte by byte.
+// Entities can still make characters the tree does not hold (&#0;).
+static WString Widen(const std::string& text) {
+    WString wide(text.size(), u'\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r')) {
+            wide = Utf8ToWide(text);
+            ReplaceBadChars(wide);
+            return wide;
         }
-        if (std::strncmp(p, "<![CDATA[", 9) == 0) {
-            skipPast("]]>");
-            continue;
-        }
-        if (p[1] == '?' || p[1] == '!') {
-            skipPast(">");
-            continue;
-        }
-        const bool closing = p[1] == '/';
-        const char* q = p + 1;
-        char quote = 0;
-        for (; *q; ++q) {
-            if (quote) {
-                if (*q == quote) quote = 0;
-            } else if (*q == '"' || *q == '\'') {
-                quote = *q;
-            } else if (*q == '>') {
-                break;
-            }
-        }
-        const bool selfClosing = *q == '>' && q > p + 1 && q[-1] == '/';
-        if (closing) {
-            if (depth > 0) --depth;
-        } else if (!selfClosing) {
-            if (++depth > kMaxXmlDepth) return false;
-        }
-        p = *q ? q + 1 : q;
+        wide[i] = c;
     }
-    return true;
+    return wide;
 }
 
 class XmlTreeBuilder {
 public:
     static bool Build(XmlNode* node, const TiXmlElement* element) {
-        node->m_name = Utf8ToWide(element->ValueStr());
+        node->m_name = Widen(element->ValueStr());
         for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-            node->m_attributes[Utf8ToWide(a->NameTStr())] = Utf8ToWide(a->ValueStr());
+            // TinyXML refuses a repeated name, so each one is new here.
+            node->m_attributes.insert_or_assign(Widen(a->NameTStr()), Widen(a->ValueStr()));
         }
         for (const TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling()) {
             if (const TiXmlElement* childElement = child->ToElement()) {
@@ -196,7 +169,7 @@ public:
                 }
                 XmlNode::AddChild(node, childNode);
             } else if (const TiXmlText* text = child->ToText()) {
-                node->m_text += Utf8ToWide(text->ValueStr());
+                node->m_text += Widen(text->ValueStr());
                 node->m_empty = 0;
             }
         }
@@ -212,7 +185,15 @@ bool XmlNode::Parse(const char* text, bool keepWhiteSpace, std::string* error) {
     }
     // Process-wide and never switched back on.
     if (keepWhiteSpace) TiXmlBase::SetCondenseWhiteSpace(false);
-    if (!DepthWithinLimit(text)) {
+    // TinyXML is given only well-formed UTF-8 (it reads past the end of a
+    // cut sequence) and only documents it can nest without running out of stack.
+    std::string checked;
+    if (FindBadUtf8(text) != std::string_view::npos) {
+        checked = text;
+        ReplaceBadUtf8(checked);
+        text = checked.c_str();
+    }
+    if (TinyXmlNestingDepth(text, kMaxXmlDepth) > kMaxXmlDepth) {
         if (error) *error = FormatA("elements nested deeper than %d", kMaxXmlDepth);
         return false;
     }
@@ -241,17 +222,49 @@ bool XmlNode::Parse(const char* text, bool keepWhiteSpace, std::string* error) {
 // ---- Writing ---------------------------------------------------------------
 
 // The engine's own format escapes the double quote; &, < and > are escaped
-// too so that any value or text reads back as written.
+// too so that any value or text reads back as written. Characters XML cannot
+// hold become U+FFFD, as they do when a document is read.
 static void AppendEscaped(WString& buffer, const WString& value) {
-    for (char16_t c : value) {
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char16_t c = value[i];
         switch (c) {
         case u'"': buffer += u"&quot;"; break;
         case u'&': buffer += u"&amp;"; break;
         case u'<': buffer += u"&lt;"; break;
         case u'>': buffer += u"&gt;"; break;
-        default: buffer += c; break;
+        default: AppendXmlChar(buffer, value, i); break;
         }
     }
+}
+
+static bool IsTinyXmlSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// TinyXML drops text that is only white space, and with condensing on it
+// trims and joins white space: such text is written as CDATA, kept as it is.
+static bool TextNeedsCData(const WString& text) {
+    bool blank = true;
+    for (char16_t c : text) blank = blank && IsTinyXmlSpace(c);
+    if (blank) return !text.empty();
+    if (!TiXmlBase::IsWhiteSpaceCondensed()) return false;
+    if (IsTinyXmlSpace(text.front()) || IsTinyXmlSpace(text.back())) return true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsTinyXmlSpace(text[i]) && (text[i] != u' ' || IsTinyXmlSpace(text[i + 1]))) return true;
+    }
+    return false;
+}
+
+static void AppendCData(WString& buffer, const WString& text) {
+    buffer += u"<![CDATA[";
+    for (size_t i = 0; i < text.size(); ++i) {
+        // "]]>" would end the section: it is split over two.
+        if (text.compare(i, 3, u"]]>") == 0) {
+            buffer += u"]]]]><![CDATA[>";
+            i += 2;
+            continue;
+        }
+        AppendXmlChar(buffer, text, i);
+    }
+    buffer += u"]]>";
 }
 
 void XmlNode::WriteText(WString& buffer, int depth) const {
@@ -274,6 +287,8 @@ void XmlNode::WriteText(WString& buffer, int depth) const {
         buffer += u'\n';
         for (const XmlNode* child : m_children) child->WriteText(buffer, depth + 1);
         buffer.append(static_cast<size_t>(depth) * 4, u' ');
+    } else if (TextNeedsCData(m_text)) {
+        AppendCData(buffer, m_text);
     } else {
         AppendEscaped(buffer, m_text);
     }

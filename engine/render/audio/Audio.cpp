@@ -44,7 +44,9 @@ void Audio::SetEnabled(bool enabled) {
     m_enabled = enabled;
     if (!m_system) return;
     Shutdown();
-    Init(m_channelCount);
+    // The restart drops the sound list; names the game plays keep working
+    // only when it is read again.
+    if (Init(m_channelCount) && m_configLoaded) LoadConfig();
 }
 
 bool Audio::Init(int channelCount) {
@@ -73,6 +75,7 @@ bool Audio::Init(int channelCount) {
 }
 
 bool Audio::LoadConfig() {
+    m_configLoaded = true;
     XmlDocumentCache* cache = XmlDocumentCache::GetInstance();
     XmlNode* root = cache ? cache->Get(kConfigFile) : nullptr;
     if (!root) {
@@ -172,6 +175,7 @@ SoundHandle Audio::PlaySound(const WString& name, bool loop) {
     c->SetChannelGroup(def.group);
     c->SetMode(platform::kChannelSoftware);
     c->SetPriority(def.priority);
+    c->SetMute(m_muted);
     c->SetPaused(false);
     const InstanceHandle entry = m_handles->Add(c, kHandleKindSound);
     SoundHandle handle(entry.GetId(), entry.GetIndex(), entry.GetTable(), name);

@@ -116,6 +116,8 @@ private:
     std::unique_ptr<HandleTable> m_handles;
     IAudioCallbackHandler* m_callback = nullptr;
     bool m_muted = false;
+    // Audio.xml was asked for: a restart reads it again.
+    bool m_configLoaded = false;
     std::unique_ptr<SoundFadeMgr> m_fades;
     LineSink m_output;
 };

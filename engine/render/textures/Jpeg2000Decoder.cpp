@@ -235,14 +235,15 @@ bool DecodeJpeg2000(ImageBytes file, ImageTarget& target, std::string& why) {
         why = "no texture for the JPEG 2000 picture";
         return false;
     }
-    // Opaque white until the picture arrives; a picture that fails to
-    // decode ends transparent black.
+    // Opaque white under bands the picture does not fill.
     ClearRows(target, 0xFF);
     const bool decoded = opj_decode(d.codec, d.stream, d.image) && opj_end_decompress(d.codec, d.stream);
     if (!decoded || !BandsComplete(*d.image, bands)) {
-        ClearRows(target, 0);
+        // Damaged data fails the load: a blank picture would be kept as if
+        // it were the image (the texture cache would store it for good).
+        target.Discard();
         why = "JPEG 2000 data: " + (error.empty() ? std::string("incomplete") : error);
-        return true;
+        return false;
     }
     CopyBands(*d.image, bands, width, height, target);
     return true;

@@ -120,6 +120,12 @@ bool aTheoraVideo::ReadHeaders(std::string& why) {
                       unsigned(kMaxVideoSide));
         return false;
     }
+    // The picture conversion reads chroma planes of half width and height.
+    if (d.info.pixelformat != OC_PF_420) {
+        why = FormatA("has pixel format %s, only 4:2:0 is shown",
+                      d.info.pixelformat == OC_PF_422 ? "4:2:2" : d.info.pixelformat == OC_PF_444 ? "4:4:4" : "reserved");
+        return false;
+    }
     if (d.info.fps_numerator == 0 || d.info.fps_denominator == 0) {
         why = "has no frame rate";
         return false;

@@ -62,7 +62,54 @@ bool DefinitionLibrary::LoadLibraryFile(const XmlNode& root) {
         built[name] = std::move(definition);
     }
     for (auto& [name, definition] : built) Append(std::move(definition));
+    BreakCycles();
     return true;
+}
+
+void DefinitionLibrary::BreakCycles() {
+    // Depth-first over the last movie of every name, without recursion.
+    enum Mark { kOnPath = 1, kDone = 2 };
+    std::map<const Definition_Movie*, int> marks;
+    struct Step {
+        Definition_Movie* movie;
+        size_t next;
+    };
+    for (const auto& [rootName, list] : m_definitions) {
+        auto* root = list.empty() ? nullptr : dynamic_cast<Definition_Movie*>(list.back().get());
+        if (!root || marks.count(root)) continue;
+        std::vector<Step> path{{root, 0}};
+        marks[root] = kOnPath;
+        while (!path.empty()) {
+            Step& step = path.back();
+            const auto& records = step.movie->GetRecords();
+            if (step.next >= records.size()) {
+                marks[step.movie] = kDone;
+                path.pop_back();
+                continue;
+            }
+            const size_t index = step.next++;
+            const MovieChildRecord& record = *records[index];
+            if (record.kind != kMovieRecordLibrary) continue;
+            auto* child = dynamic_cast<Definition_Movie*>(Find(record.source, -1));
+            if (!child) continue;
+            auto mark = marks.find(child);
+            if (mark == marks.end()) {
+                marks[child] = kOnPath;
+                path.push_back({child, 0});
+            } else if (mark->second == kOnPath) {
+                WString chain;
+                bool inCycle = false;
+                for (const Step& s : path) {
+                    inCycle = inCycle || s.movie == child;
+                    if (inCycle) chain += u"\"" + s.movie->GetName() + u"\" > ";
+                }
+                chain += u"\"" + child->GetName() + u"\"";
+                Log(kLogLibrary, "definitions contain themselves (%ls): the record \"%ls\" of \"%ls\" is dropped",
+                    chain.c_str(), record.instanceName.c_str(), step.movie->GetName().c_str());
+                step.movie->DropRecord(index);
+            }
+        }
+    }
 }
 
 bool DefinitionLibrary::LoadLibraries(const XmlNode* librariesRoot, const XmlNode* metaRoot, bool checkReferences) {

@@ -58,6 +58,9 @@ public:
 private:
     void Append(std::unique_ptr<Definition_Base> definition);
     void ReadMeta(const XmlNode& metaRoot);
+    // Drops each record through which a movie would place itself (directly
+    // or through others), with one log line naming the movies.
+    void BreakCycles();
 
     std::map<WString, std::vector<std::unique_ptr<Definition_Base>>> m_definitions;
 };

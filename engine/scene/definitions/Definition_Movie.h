@@ -37,6 +37,8 @@ struct MovieRecordKey {
 enum MovieRecordKind : int32_t {
     kMovieRecordLibrary = 0,
     kMovieRecordText = 1,
+    // A record dropped by the library (it would place its own movie): creates nothing.
+    kMovieRecordDropped = -1,
 };
 
 struct MovieChildRecord {
@@ -89,6 +91,9 @@ public:
     void ApplyOwnNuggetsAfterCreate(Instance_Base* movie) override { ApplyNuggetsAfterCreate(m_nuggets, movie); }
 
     const std::vector<std::unique_ptr<MovieChildRecord>>& GetRecords() const { return m_records; }
+    void DropRecord(size_t recordIndex) {
+        if (recordIndex < m_records.size()) m_records[recordIndex]->kind = kMovieRecordDropped;
+    }
     const std::map<uint32_t, MovieRecordEvent>& GetEvents() const { return m_events; }
     const std::map<int32_t, WString>& GetLabels() const { return m_labels; }
     uint32_t GetLength() const { return m_length; }

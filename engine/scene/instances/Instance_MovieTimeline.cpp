@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace TolvEngine {
 
@@ -49,9 +50,27 @@ WString Instance_Movie::GetFrameLabel(int32_t frame) const {
     return label ? *label : WString();
 }
 
+namespace {
+// Movies started inside the start of others: a chain of definitions that
+// place one another this deep is refused (each level recurses).
+constexpr int kMaxMovieStartNesting = 128;
+int g_movieStartNesting = 0;
+} // namespace
+
 bool Instance_Movie::SyncChildrenToFrame() {
     MovieTimeline* timeline = FindMovieTimeline(m_definitionName, m_definitionIndex);
     if (!timeline) return false;
+    if (g_movieStartNesting >= kMaxMovieStartNesting) {
+        static bool logged = false;
+        if (std::exchange(logged, true)) return false;
+        Log(kLogInstances, "movie \"%ls\" (definition \"%ls\") is placed %d movies deep; its children are not made",
+            m_name.c_str(), m_definitionName.c_str(), kMaxMovieStartNesting);
+        return false;
+    }
+    struct Nesting {
+        Nesting() { ++g_movieStartNesting; }
+        ~Nesting() { --g_movieStartNesting; }
+    } nesting;
     InstanceRegistry* registry = InstanceRegistry::GetInstance();
     bool created = false;
     for (size_t i = 0; i < timeline->records.size(); ++i) {

@@ -22,6 +22,11 @@ public:
     // read only up to these counts (the rest is dropped with a log line).
     static constexpr size_t kMaxFamilies = 256;
     static constexpr size_t kMaxItemsPerFamily = 1024;
+    // Spawning is bounded: a family that emits itself (or two that emit each
+    // other) at birth would otherwise recurse without end, and one that does
+    // so while it lives would fill the memory.
+    static constexpr int32_t kMaxSpawnNesting = 8;
+    static constexpr uint32_t kMaxLiveParticles = 65536;
 
     ParticleEffect() = default;
     ~ParticleEffect();
@@ -50,6 +55,10 @@ public:
     ParticleActionState& GetActionState(Particle& particle, const Effects::RPfxActionBase* action, int32_t key,
                                         float initial);
     uint32_t GetLiveCount() const { return m_liveCount; }
+    // Births under way (a spawn inside the actions of another's birth).
+    int32_t GetSpawnNesting() const { return m_spawnNesting; }
+    void EnterSpawn() { ++m_spawnNesting; }
+    void LeaveSpawn() { --m_spawnNesting; }
 
     const InstanceHandle& GetOwner() const { return m_owner; }
     void SetOwner(const InstanceHandle& owner) { m_owner = owner; }
@@ -68,6 +77,7 @@ private:
     ParticleList m_pool;
     ParticleActionState* m_statePool = nullptr;
     uint32_t m_liveCount = 0;
+    int32_t m_spawnNesting = 0;
     float m_targetX = 0.0f;
     float m_targetY = 0.0f;
     // Every record made, so that none leaks whichever list it sits in.

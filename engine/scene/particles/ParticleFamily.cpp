@@ -203,7 +203,29 @@ float ParticleFamily::BirthTime(const RPfxActionBase& action, const Particle& pa
     return 0.0f;
 }
 
+bool ParticleFamily::CanSpawn() {
+    const bool tooDeep = m_effect->GetSpawnNesting() >= ParticleEffect::kMaxSpawnNesting;
+    const bool tooMany = m_effect->GetLiveCount() >= ParticleEffect::kMaxLiveParticles;
+    if (!tooDeep && !tooMany) return true;
+    if (!m_spawnRefusalLogged) {
+        m_spawnRefusalLogged = true;
+        if (tooDeep)
+            Log(kLogInstances, "particle family \"%ls\" is born inside %d births (does it emit itself?); no more are made",
+                m_name.c_str(), int(ParticleEffect::kMaxSpawnNesting));
+        else
+            Log(kLogInstances, "particle family \"%ls\": the effect holds %u particles; no more are made",
+                m_name.c_str(), unsigned(ParticleEffect::kMaxLiveParticles));
+    }
+    return false;
+}
+
 Particle* ParticleFamily::Spawn(Particle* emitter, float step) {
+    if (!CanSpawn()) return nullptr;
+    struct Nesting {
+        ParticleEffect& effect;
+        explicit Nesting(ParticleEffect& e) : effect(e) { effect.EnterSpawn(); }
+        ~Nesting() { effect.LeaveSpawn(); }
+    } nesting(*m_effect);
     Particle* p = m_effect->AllocParticle(m_lifetime, emitter);
     const uint32_t serial = p->serial;
     if (emitter) {

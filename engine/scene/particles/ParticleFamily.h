@@ -54,8 +54,11 @@ public:
     // A running copy of this template family in effect.
     ParticleFamily* Clone(ParticleEffect* effect) const;
 
-    // A new particle born of emitter (none for a root particle).
+    // A new particle born of emitter (none for a root particle); null when it
+    // died at birth or spawning is refused (see CanSpawn).
     Particle* Spawn(Particle* emitter, float step);
+    // False past the effect's nesting or particle limit (logged once for the family).
+    bool CanSpawn();
     // One step of every particle: ageing, death, stage changes, actions, motion.
     void Update(float step);
     // Runs the destruction actions, then returns the record to the pool.
@@ -108,6 +111,7 @@ private:
     ParticleStage m_destruction;
     std::vector<ParticleStage*> m_stages;
     ParticleRef m_root;
+    bool m_spawnRefusalLogged = false;
 
     friend class ParticleEffect;
 };

@@ -37,6 +37,10 @@ void RunSchedule(ParticleEffect& effect, const RPfxActionBase* action, Particle&
         }
         // Empty bursts count too: they also cost a turn of the loop.
         const int32_t made = emitOne();
+        if (made < 0) { // spawning refused: tried again a period later
+            due.value = p.age + (period > 0.0f ? period : kNever);
+            break;
+        }
         emitted += made > 0 ? made : 1;
         if (p.serial != serial) return; // the emitter died meanwhile
         if (!(period > 0.0f) || !std::isfinite(period)) {
@@ -74,6 +78,7 @@ void RPfxStreamEmitterAction::Apply(Particle& p, float time, float step) {
     float rate = m_settings.rate.Evaluate(time);
     if (IsSoftwareDevice()) rate *= m_settings.softwareRateMultiplier;
     RunSchedule(*GetEffect(), this, p, 1.0f / rate, [&] {
+        if (!family->CanSpawn()) return -1;
         family->Spawn(&p, step);
         return 1;
     });
@@ -97,7 +102,10 @@ void RPfxExplosionEmitterAction::Apply(Particle& p, float time, float step) {
                                                                      : int32_t(drawn);
         const uint32_t serial = p.serial;
         int32_t made = 0;
-        for (; made < n && p.serial == serial; ++made) family->Spawn(&p, step);
+        for (; made < n && p.serial == serial; ++made) {
+            if (!family->CanSpawn()) return made > 0 ? made : -1;
+            family->Spawn(&p, step);
+        }
         return made;
     });
 }

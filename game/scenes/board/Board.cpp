@@ -86,6 +86,7 @@ void ShowAndEnable(Instance_Base* instance, bool on) {
 Board::Board() = default;
 
 Board::~Board() {
+    RestoreLightSpotPixels();
     ReleaseRules();
     m_items.clear();
     for (auto& [name, sounds] : m_ambientSounds)
@@ -387,6 +388,7 @@ void Board::Close(bool toAnotherBoard) {
     }
     if (IBoardPuzzle* puzzle = Puzzle()) puzzle->StopLoopedSounds();
     CancelDrag();
+    SetLightSpot(WString(), InstanceHandle());
     CloseCompleteMessage();
     CreditPendingRewards();
     CloseGameScreens();

@@ -28,6 +28,8 @@ class RewardManager;
 class ScenePuzzle;
 class SceneInfo;
 class IZoomZone;
+class IBoardZone;
+class LevelInfo;
 struct SubBoardLinks;
 
 // The board's states; the numbers are fixed (subclasses test them).
@@ -195,6 +197,39 @@ public:
     void SetCarriedItem(ItemView* view);
     void OnInstanceUpdate(TolvEngine::InstanceHandle instance);
 
+    // What the scene's puzzle asks of the board (BoardPuzzleSide.cpp).
+    // A zone's carried view: the zone is kept to be released with it.
+    void StartCarryItem(ItemView* view, IBoardZone* zone);
+    // The carried zone is disabled (keep) or re-enabled at its first frame,
+    // and the view (the carried one when null) goes back to its place.
+    void ReleaseCarriedItem(bool keepZoneDisabled, ItemView* view = nullptr);
+    IBoardZone* GetCarriedZone() const { return m_carriedZone; }
+    // The flashlight: the movie of that id follows the mouse; "Light_spot"
+    // shows the lit background through the spot. An empty id clears it.
+    void SetLightSpot(const TolvEngine::WString& id, const TolvEngine::InstanceHandle& movie);
+    const TolvEngine::WString& GetLightSpotId() const { return m_lightSpotId; }
+    // A puzzle hint: the zone's movie is the hint target, both hint counters drop.
+    void ShowPuzzleHint(const TolvEngine::InstanceHandle& zoneMovie);
+    void DecrementHintCounters();
+    const TolvEngine::InstanceHandle& GetPuzzleHintMovie() const { return m_puzzleHintMovie; }
+    int32_t NextReminderCount() { return ++m_reminderCount; }
+    // Uses up one phone glow: true while the counter was at least 1.
+    bool UsePhoneGlow();
+    int32_t GetPhoneGlowCounter() const { return m_phoneGlowCounter; }
+    // A zoom board of this board plays that scene and it is not completed.
+    bool HasIncompleteSubBoard(const TolvEngine::WString& scene) const;
+    // Scenes of the current level other than this one not yet completed; -1 without a level.
+    int32_t CountOtherIncompleteLevelScenes() const;
+    // The scene's find lists start again (the puzzle's "rebuild_find_list").
+    void RebuildFindList(bool keepBluebirds);
+    // Hidden objects in the puzzle's popups: the twin zone of an in-popup
+    // item (none for others), and the items made from the "H_n_" zones.
+    IBoardZone* FindTwinZone(const Item& item) const;
+    void AddPopupItems();
+    // What a hint on the item shows: its twin zone, or while that zone's
+    // popup is closed the zone that opens it.
+    TolvEngine::InstanceHandle HintMovieOf(const Item& item) const;
+
     SceneInfo* GetScene() const { return m_scene; }
     int32_t GetMode() const { return m_mode; }
     IGamePanel* GetGamePanel() const;
@@ -243,6 +278,9 @@ protected:
     void SwitchToLinkedBoard(Board* target);
     void DeleteSubBoards();
     void CompleteZoomBoard();
+    // The flashlight's per-update repaint, and the spot picture put back.
+    void UpdateLightSpot();
+    void RestoreLightSpotPixels();
 
     SceneInfo* m_scene = nullptr;
     std::vector<std::unique_ptr<Item>> m_items;
@@ -277,6 +315,22 @@ protected:
     bool m_outOfOrder = false;
     bool m_pressRecorded = false;
     float m_pressX = -1, m_pressY = -1;
+    IBoardZone* m_carriedZone = nullptr;
+
+    // The flashlight.
+    struct Picture {
+        uint32_t width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+    };
+    TolvEngine::WString m_lightSpotId;
+    TolvEngine::InstanceHandle m_lightSpotMovie;
+    Picture m_lightBackground, m_lightSpotPicture;
+    TolvEngine::InstanceHandle m_lightSpotImage, m_lightSpotParticles;
+    float m_lightMouseX = -1, m_lightMouseY = -1;
+
+    // The puzzle's side.
+    TolvEngine::InstanceHandle m_puzzleHintMovie;
+    int32_t m_reminderCount = 0;
 
     // Rules.
     Item* m_hintTarget = nullptr;

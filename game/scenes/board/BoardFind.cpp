@@ -6,6 +6,7 @@
 #include "game/scenes/board/BoardHelpers.h"
 #include "game/scenes/board/IBoardPuzzle.h"
 #include "game/scenes/board/IGamePanel.h"
+#include "game/scenes/inventory/ItemView.h"
 #include "game/scenes/items/Item.h"
 #include "game/scenes/rules/RewardManager.h"
 #include "game/shell/ambient/aAmbientSoundSystem.h"
@@ -310,7 +311,7 @@ void Board::OnMouseDown(InstanceHandle, int32_t button) {
     if (found) OnItemClicked();
     m_pressRecorded = false;
     m_pressX = m_pressY = -1;
-    const bool taken = puzzle ? puzzle->HandleMouseDown() : true;
+    const bool taken = puzzle ? puzzle->HandleMouseDown(popups) : true;
     if (taken) OnZoneClicked();
     Instance_Movie* root = UiRoot();
     const Point2 mouse = root ? root->GetLocalMousePosition() : local;
@@ -354,15 +355,20 @@ void Board::OnMouseUp(InstanceHandle, int32_t button) {
 // Carrying -------------------------------------------------------------------------
 
 bool Board::CancelDrag() {
-    if (!m_carriedItem) return false;
-    // The view itself goes back to its cell or zone with the inventory.
+    ItemView* view = m_carriedItem;
+    if (!view) return false;
+    // A cell's view goes back to its cell; one a zone handed over releases the zone.
+    if (view->GetCell())
+        view->ReturnToCell();
+    else
+        ReleaseCarriedItem(false, view);
     m_carriedItem = nullptr;
     return true;
 }
 
 void Board::SetCarriedItem(ItemView* view) {
     const ProfileInfo* info = GetProfileInfo();
-    if (info && m_scene && info->IsCASScene(m_scene)) return;
+    if (view && info && m_scene && info->IsCASScene(m_scene)) return;
     m_carriedItem = view;
 }
 
@@ -380,5 +386,6 @@ Item* Board::FindPopupItem(const WString& zoneId) const {
 
 void Board::OnInstanceUpdate(InstanceHandle) {
     if (IsCurrentBoard()) UpdateAmbientSounds();
+    UpdateLightSpot();
     if (auto* particles = GetChildByName(u"simple_particle").GetMovie<Instance_Base>()) particles->MoveToFront();
 }

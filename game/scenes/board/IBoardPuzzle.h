@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class IBoardZone;
+
 class IBoardPuzzle {
 public:
     virtual ~IBoardPuzzle() = default;
@@ -28,7 +30,8 @@ public:
     // Clicks: the enabled mouse-eating popups under the mouse, and whether
     // the puzzle took a press or used a release.
     virtual void CollectMouseEatingRects(std::vector<TolvEngine::InstanceHandle>& popups) = 0;
-    virtual bool HandleMouseDown() = 0;
+    // popups: the mouse-eating popups under the mouse; one behind another is passed over.
+    virtual bool HandleMouseDown(const std::vector<TolvEngine::InstanceHandle>& popups) = 0;
     virtual bool HandleMouseUp(const std::vector<TolvEngine::InstanceHandle>& popups) = 0;
 
     // Pausing, winning and leaving.
@@ -38,8 +41,19 @@ public:
     // Every popup passes a change on to its popup panel.
     virtual void NotifyPopupPanels() = 0;
     virtual void PlayFoundOnPopups() = 0;
+    // The board is current again after a sub-board: every popup applies its frame.
+    virtual void ApplyPopupFrames() = 0;
+    // The next save writes the state from the popups.
+    virtual void MarkChanged() = 0;
     // The scene popup "complete_spopup", when present, advances one frame.
     virtual void AdvanceCompletePopup() = 0;
+
+    // Hidden objects in popups: the zones of the enabled popups' current
+    // frames named "H_" + number + "_..."; the twin zone of an item; and,
+    // while the popup holding a zone is closed, the zone that opens it.
+    virtual void CollectHintZones(int32_t number, std::vector<IBoardZone*>& out) = 0;
+    virtual IBoardZone* FindZoneForItem(const TolvEngine::WString& name) = 0;
+    virtual IBoardZone* FindZoneOpeningPopupOf(IBoardZone* zone) = 0;
 
     // The find list: the id of the first item of type "esc" (empty when
     // none) and the ids of the items of type 8.

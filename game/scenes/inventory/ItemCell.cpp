@@ -5,6 +5,7 @@
 #include "game/scenes/board/BoardHelpers.h"
 #include "game/scenes/inventory/IInventoryItem.h"
 #include "game/scenes/inventory/ItemView.h"
+#include "game/scenes/panels/CentralPanel.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/records/SceneInfo.h"
 
@@ -31,15 +32,21 @@ Board* CurrentBoard() {
     return game ? game->GetCurrentBoard() : nullptr;
 }
 
-// The package name after its last "_", or empty when it has none.
-WString PackageSuffix(const Board* board) {
+} // namespace
+
+WString ItemViewDefinition(const Board* board, const WString& viewName) {
+    // The scene package's name after its last "_" picks the scene's variant.
     const SceneInfo* scene = board ? board->GetScene() : nullptr;
-    if (!scene) return WString();
-    const size_t cut = scene->m_Package.rfind(u'_');
-    return cut == WString::npos ? WString() : scene->m_Package.substr(cut + 1);
+    const size_t cut = scene ? scene->m_Package.rfind(u'_') : WString::npos;
+    return cut == WString::npos ? viewName : viewName + u"_" + scene->m_Package.substr(cut + 1);
 }
 
-} // namespace
+Board* ItemCell::OwnerBoard() const {
+    // The cell serves the board of its inventory panel; the game's current board otherwise.
+    auto* central = dynamic_cast<CentralPanel*>(m_owner);
+    Board* board = central ? central->GetBoard() : nullptr;
+    return board ? board : CurrentBoard();
+}
 
 ItemView* ItemCell::ViewAt(size_t index) const {
     return index < m_items.size() ? m_items[index].second.GetMovie<ItemView>() : nullptr;
@@ -96,9 +103,8 @@ void ItemCell::UpdateStackVisibility() {
 void ItemCell::PlaceItem(IInventoryItem* item) {
     Instance_Movie* list = m_owner ? m_owner->GetChildByName(u"list").GetMovie<Instance_Movie>() : nullptr;
     if (!item || !list) return;
-    Board* board = CurrentBoard();
-    const WString suffix = PackageSuffix(board);
-    const WString definition = suffix.empty() ? item->GetViewName() : item->GetViewName() + u"_" + suffix;
+    Board* board = OwnerBoard();
+    const WString definition = ItemViewDefinition(board, item->GetViewName());
     ItemView* view = ::CreateInstanceOfClass(list, definition, item->GetViewName() + u"_" + item->GetItemId(), u"ItemView")
                          .GetMovie<ItemView>();
     if (!view) return;
@@ -124,7 +130,8 @@ void ItemCell::PlaceItem(IInventoryItem* item) {
     const float cellW = GetWidth(true), cellH = GetHeight(true);
     const float viewW = view->GetWidth(true), viewH = view->GetHeight(true);
     const float s = viewW > 0 && viewH > 0 ? std::min((cellW - 4) / viewW, (cellH - 2) / viewH) : 1.0f;
-    if (s < 1) view->SetScaleXY(s, s);
+    // A cell without a picture of its own has no size to fit the view into.
+    if (s > 0 && s < 1) view->SetScaleXY(s, s);
     const float shownW = view->GetWidth(true), shownH = view->GetHeight(true);
     view->SetPosition(std::floor(GetLocalX() + cellW * 0.5f - shownW * 0.5f - s * view->GetOffsetX()),
                       std::floor(GetLocalY() + cellH * 0.5f - shownH * 0.5f - s * view->GetOffsetY()));
@@ -173,7 +180,7 @@ void ItemCell::OnMouseLeave(InstanceHandle) {
 }
 
 void ItemCell::OnMouseDown(InstanceHandle, int32_t button) {
-    Board* board = CurrentBoard();
+    Board* board = OwnerBoard();
     if (button == 1) {
         if (board && board->GetCarriedItem()) board->CancelDrag();
         return;
@@ -193,7 +200,7 @@ void ItemCell::OnMouseUp(InstanceHandle, int32_t button) {
     if (button != 0 || !IsActive()) return;
     m_pressed = false;
     SetState(kCellNormal);
-    Board* board = CurrentBoard();
+    Board* board = OwnerBoard();
     ItemView* held = board ? board->GetCarriedItem() : nullptr;
     if (!held) return;
     if (m_items.empty()) {

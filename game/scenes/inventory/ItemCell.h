@@ -60,6 +60,9 @@ public:
     bool IsSkippingNextClick() const { return m_skipNextClick; }
     bool IsPressed() const { return m_pressed; }
 
+    // The board the cell's inventory serves.
+    Board* OwnerBoard() const;
+
 private:
     ItemView* ViewAt(size_t index) const;
 

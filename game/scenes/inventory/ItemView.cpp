@@ -103,6 +103,15 @@ void ItemView::OnDragStart() {
     MoveToFront();
 }
 
+void ItemView::StartCarry(float mouseX, float mouseY) {
+    SetVisible(true);
+    m_grabOffsetX = GetWidth(true) / 2;
+    m_grabOffsetY = GetHeight(true) / 2;
+    m_lastMouseX = m_lastMouseY = -1;
+    m_dragging = true;
+    Panel::SetPosition(std::floor(mouseX - m_grabOffsetX), std::floor(mouseY - m_grabOffsetY));
+}
+
 void ItemView::ReturnToCell() {
     DraggableMovie::ResetPosition();
     if (m_sceneItem) {

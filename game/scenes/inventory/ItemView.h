@@ -12,6 +12,10 @@ class Board;
 class IInventoryItem;
 class ItemCell;
 
+// The definition of an item's view in the board's scene: the view name and
+// the last "_" part of the scene's package, or the view name alone.
+TolvEngine::WString ItemViewDefinition(const Board* board, const TolvEngine::WString& viewName);
+
 class ItemView : public TolvEngine::Panel, public DraggableMovie {
     TOLV_DECLARE_RCLASS(ItemView)
     TOLV_DECLARE_LUA_CLASS(ItemView)
@@ -34,6 +38,8 @@ public:
     void OnDragMove() override {}
     void SetPosition(float x, float y) override;
 
+    // The board carries the view from a zone: it follows the cursor, centred on it.
+    void StartCarry(float mouseX, float mouseY);
     // Puts the view back where it was picked up and the board carries nothing.
     void ReturnToCell();
     void RebuildOutline();

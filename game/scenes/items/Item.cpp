@@ -4,6 +4,7 @@
 #include "engine/scene/instances/Instance_Movie.h"
 #include "game/scenes/board/Board.h"
 #include "game/scenes/board/BoardHelpers.h"
+#include "game/scenes/board/IBoardZone.h"
 #include "game/shell/records/SceneInfo.h"
 
 #include <algorithm>
@@ -13,15 +14,13 @@ using namespace TolvEngine;
 
 namespace {
 
-constexpr const char16_t* kSparkleEffect = u"found2";
 constexpr const char16_t* kBobolieScene = u"boboli_garden_crisis";
-// The swell grows this much per update at 60 updates a second.
-constexpr float kPulseRate = 0.017000001f;
-constexpr float kFadeStartScale = 1.2f;
 
 void PlaySound(const char16_t* name) {
     if (Audio* audio = Audio::GetInstance()) audio->PlaySound(name, false);
 }
+
+IBoardZone* TwinZoneOf(const Item& item) { return item.m_board ? item.m_board->FindTwinZone(item) : nullptr; }
 
 } // namespace
 
@@ -51,14 +50,14 @@ void Item::BindMovie(const InstanceHandle& movie, bool capture) {
         m_mask.BuildOutline(0, 0);
         m_outlinePoints = m_mask.GetOutline();
     }
-    SetState(kItemInScene);
+    SetState(kItemUnfound);
 }
 
 void Item::Activate() {
     m_findable = true;
     TellTwinZone();
     if (!HasAnimableTwinZone()) SetVisible(true);
-    SetState(kItemInScene);
+    SetState(kItemUnfound);
 }
 
 void Item::Deactivate() {
@@ -82,6 +81,7 @@ bool Item::OnFound() {
     TellTwinZone();
     HideShadows();
     SetState(kItemSwelling);
+    if (IBoardZone* zone = TwinZoneOf(*this)) zone->NotifyItemView();
     if (IsBluebird()) {
         if (m_board) m_board->OnBluebirdFound(m_id);
         return true;
@@ -97,7 +97,24 @@ bool Item::OnFound() {
     return true;
 }
 
-bool Item::ClickTwinZone() { return false; }
+void Item::TellTwinZone() {
+    IBoardZone* zone = TwinZoneOf(*this);
+    if (!zone) return;
+    zone->SetZoneDisabled(!m_findable);
+    if (!zone->IsFoundAnimable()) zone->GotoZoneFrame(m_findable ? 0 : 1);
+}
+
+bool Item::HasAnimableTwinZone() const {
+    IBoardZone* zone = TwinZoneOf(*this);
+    return zone && zone->IsFoundAnimable();
+}
+
+bool Item::ClickTwinZone() {
+    IBoardZone* zone = TwinZoneOf(*this);
+    if (!zone || !zone->IsFoundAnimable()) return false;
+    zone->ClickZone();
+    return true;
+}
 
 void Item::SetVisible(bool visible) {
     if (auto* movie = m_movie.GetMovie<Instance_Base>()) movie->SetVisible(visible);
@@ -114,43 +131,8 @@ bool Item::HitTest(float x, float y) {
 
 // Found animation ------------------------------------------------------------
 
-void Item::SpawnFoundSparkles() {
-    // Sparkles of an earlier find run out by themselves.
-    m_sparkles.clear();
-    auto* movie = m_movie.GetMovie<Instance_Movie>();
-    if (!movie) return;
-    Instance_Movie* parent = movie->GetParent();
-    if (parent) {
-        for (size_t i = 0; i < m_outlinePoints.size(); i += 3) {
-            const OutlinePoint& point = m_outlinePoints[i];
-            Point2 global, inParent;
-            movie->LocalToGlobalPoint(Point2{point.x + float(m_mask.GetX()), point.y + float(m_mask.GetY())}, global);
-            if (!parent->GlobalToLocalPoint(global, inParent)) continue;
-            const InstanceHandle sparkle =
-                parent->CreateParticleEffect(kSparkleEffect, WString(), inParent.x, inParent.y);
-            if (sparkle.IsValid()) m_sparkles.push_back(sparkle);
-        }
-    }
-    movie->MoveToFront();
-    const float rotation = movie->GetAngle();
-    movie->SetAngle(0);
-    m_width = movie->GetWidth(false);
-    m_height = movie->GetHeight(false);
-    movie->SetAngle(rotation);
-    m_posX = movie->GetLocalX();
-    m_posY = movie->GetLocalY();
-}
-
-void Item::KeepCentre(float sx, float sy) {
-    auto* movie = m_movie.GetMovie<Instance_Base>();
-    if (!movie) return;
-    const float r = movie->GetAngle();
-    const float a = (sx - 1.0f) * m_width * 0.5f, b = (sy - 1.0f) * m_height * 0.5f;
-    movie->SetPosition(m_posX - (a * std::cos(r) - b * std::sin(r)), m_posY - (a * std::sin(r) + b * std::cos(r)));
-}
-
 void Item::OnEnterState(int32_t state) {
-    if (state == kItemSwelling) SpawnFoundSparkles();
+    if (state == kItemSwelling) SpawnFoundSparkles(m_mask, m_movie.GetMovie<Instance_Movie>());
 }
 
 void Item::OnExitState(int32_t state) {
@@ -166,20 +148,14 @@ void Item::OnUpdateState(int32_t state) {
         SetState(kItemOutOfPlay);
         return;
     }
-    const float step = BoardFrameSeconds() * kPulseRate * 60.0f;
-    if (state == kItemSwelling) {
-        const float sx = movie->ScaleX() + step, sy = movie->ScaleY() + step;
-        movie->SetScaleXY(sx, sy);
-        KeepCentre(sx, sy);
-        if (sx > kSwellScale) SetState(kItemShrinking);
-        return;
-    }
-    const float sx = movie->ScaleX() - step, sy = movie->ScaleY() - step;
-    movie->SetScaleXY(sx, sy);
-    if (sx > 1.0f) KeepCentre(sx, sy);
-    if (sx <= kFadeStartScale) movie->SetOpacity(1.0f - (kFadeStartScale - sx) / (kFadeStartScale - 1.0f));
-    if (sx <= 1.0f) {
-        movie->SetVisible(false);
+    switch (StepPulse(*movie, state == kItemSwelling)) {
+    case Step::kSwollen:
+        SetState(kItemShrinking);
+        break;
+    case Step::kDone:
         SetState(kItemOutOfPlay);
+        break;
+    case Step::kGoing:
+        break;
     }
 }

@@ -16,7 +16,7 @@
 class Board;
 
 enum ItemState : int32_t {
-    kItemInScene = 0,
+    kItemUnfound = 0,
     kItemSwelling = 2,
     kItemShrinking = 3,
     kItemOutOfPlay = 4,
@@ -26,7 +26,6 @@ class Item : public TolvEngine::StateMachine, public TolvEngine::IInstanceEventH
 public:
     // Pictures smaller than this either way are hit anywhere in their bounds.
     static constexpr int32_t kMinMaskSize = 16;
-    static constexpr float kSwellScale = 1.5f;
 
     explicit Item(Board* board) : m_board(board) {}
     ~Item() override;
@@ -81,10 +80,9 @@ public:
     TolvEngine::WString m_zoneId;
 
 private:
-    void SpawnFoundSparkles();
-    void KeepCentre(float sx, float sy);
     void HideShadows();
-    // Zones of popups are the puzzle's; items outside popups have no twin.
-    void TellTwinZone() {}
-    bool HasAnimableTwinZone() const { return false; }
+    // The twin zone of an in-popup item follows the item: enabled (at its
+    // first frame) while the item is wanted, disabled once it is not.
+    void TellTwinZone();
+    bool HasAnimableTwinZone() const;
 };

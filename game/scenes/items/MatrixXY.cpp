@@ -21,6 +21,19 @@ ImagePixelReader& Reader() {
     return reader;
 }
 
+bool WriteImageInstancePixels(Instance_Base& instance, uint32_t width, uint32_t height,
+                              const std::vector<uint32_t>& pixels) {
+    Instance_Image* image = AsInstanceImage(&instance);
+    if (!image) return false;
+    image->WritePixels(pixels.data(), width, height);
+    return true;
+}
+
+ImagePixelWriter& Writer() {
+    static ImagePixelWriter writer = WriteImageInstancePixels;
+    return writer;
+}
+
 // Large pictures are sampled so that an outline stays about 2000 pixels' work.
 constexpr int32_t kOutlinePixelBudget = 2000;
 
@@ -30,6 +43,14 @@ void SetImagePixelReader(ImagePixelReader reader) { Reader() = reader ? std::mov
 
 bool ReadImagePixels(Instance_Base& image, uint32_t& width, uint32_t& height, std::vector<uint32_t>& pixels) {
     return Reader() && Reader()(image, width, height, pixels) && pixels.size() >= size_t(width) * height;
+}
+
+void SetImagePixelWriter(ImagePixelWriter writer) {
+    Writer() = writer ? std::move(writer) : WriteImageInstancePixels;
+}
+
+bool WriteImagePixels(Instance_Base& image, uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels) {
+    return pixels.size() >= size_t(width) * height && Writer() && Writer()(image, width, height, pixels);
 }
 
 bool IsShadowImageName(const WString& name) {

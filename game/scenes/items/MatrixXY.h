@@ -26,6 +26,13 @@ void SetImagePixelReader(ImagePixelReader reader);
 // Reads through the installed reader; false when it gives no whole picture.
 bool ReadImagePixels(TolvEngine::Instance_Base& image, uint32_t& width, uint32_t& height,
                      std::vector<uint32_t>& pixels);
+// The reverse: rows of width pixels into the picture the image shows (shared
+// by every image of that picture); false when the instance has none.
+using ImagePixelWriter = std::function<bool(TolvEngine::Instance_Base& image, uint32_t width, uint32_t height,
+                                            const std::vector<uint32_t>& pixels)>;
+void SetImagePixelWriter(ImagePixelWriter writer);
+bool WriteImagePixels(TolvEngine::Instance_Base& image, uint32_t width, uint32_t height,
+                      const std::vector<uint32_t>& pixels);
 
 // Shadow pictures (lower-cased names) are never an item's own picture.
 bool IsShadowImageName(const TolvEngine::WString& lowerName);

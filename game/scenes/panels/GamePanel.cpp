@@ -8,6 +8,7 @@
 #include "game/scenes/panels/CentralPanel.h"
 #include "game/scenes/panels/PanelHost.h"
 #include "game/scenes/panels/PanelPieces.h"
+#include "game/scenes/panels/PuzzleCentralPanel.h"
 #include "game/shell/hud/WidgetLookups.h"
 #include "game/shell/records/LevelInfo.h"
 #include "game/shell/records/Levels.h"
@@ -193,9 +194,13 @@ void GamePanel::RefreshAll() {
 }
 
 // The inventory panel of the puzzle scenes takes these.
-void GamePanel::AddInventoryItem(PuzzleItem*) {}
+void GamePanel::AddInventoryItem(PuzzleItem* item) {
+    if (auto* inventory = dynamic_cast<PuzzleCentralPanel*>(GetCentralPanel())) inventory->AddItem(item);
+}
 
-void GamePanel::RemoveInventoryItem(PuzzleItem*) {}
+void GamePanel::RemoveInventoryItem(PuzzleItem* item) {
+    if (auto* inventory = dynamic_cast<PuzzleCentralPanel*>(GetCentralPanel())) inventory->RemoveItem(item);
+}
 
 void GamePanel::UpdateCentralPanel(bool keep) {
     if (CentralPanel* panel = GetCentralPanel()) panel->UpdateHover(keep);

@@ -102,6 +102,12 @@ std::vector<int32_t> PanelHost::GetZoneFrames(Board* board, const WString& popup
     return frames;
 }
 
+PanelHost::Hover PanelHost::OfferPuzzleHover(Board* board, bool keep) {
+    Puzzle* puzzle = ScenePuzzleOf(board);
+    if (!puzzle) return Hover::kNoPuzzle;
+    return puzzle->OfferHover(keep) ? Hover::kShown : Hover::kNotShown;
+}
+
 int32_t PanelHost::GetPairsLeft(Board* board) {
     const auto* counting = dynamic_cast<const CountingBoard*>(board);
     return counting ? counting->GetCountLeft() : 0;

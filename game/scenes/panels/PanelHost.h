@@ -54,7 +54,7 @@ public:
     // of that name; none without the popup.
     virtual std::vector<int32_t> GetZoneFrames(Board* board, const TolvEngine::WString& popup);
     // The hover messages of the open popups' zones.
-    virtual Hover OfferPuzzleHover(Board* /*board*/, bool /*keep*/) { return Hover::kNoPuzzle; }
+    virtual Hover OfferPuzzleHover(Board* board, bool keep);
 
     // The mini-game boards' counters (a CountingBoard's count; 0 for other boards).
     virtual int32_t GetPairsLeft(Board* board);

@@ -107,6 +107,7 @@ bool Board::LoadItems() {
         if (auto* instance = movie.GetMovie<Instance_Base>()) instance->SetInputEnabled(true);
         m_items.push_back(std::move(item));
     }
+    AddPopupItems();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/random/Random.h"
 #include "game/scenes/board/Board.h"
 #include "game/scenes/board/BoardHelpers.h"
+#include "game/scenes/board/IBoardZone.h"
 #include "game/scenes/board/IGamePanel.h"
 #include "game/scenes/items/Item.h"
 #include "game/scenes/rules/BoardRulesAccess.h"
@@ -149,10 +150,17 @@ FindListEntry* ChooseRow(const SceneInfo& scene, const std::vector<FindListEntry
     return scene.m_OrderMode == 1 ? rows.front() : rows[RandomIndex(rows.size())];
 }
 
-std::vector<Item*> HintItems(const std::vector<std::unique_ptr<Item>>& items, const FindListEntry& row) {
+std::vector<Item*> HintItems(const Board& board, const std::vector<std::unique_ptr<Item>>& items,
+                             const FindListEntry& row) {
     std::vector<Item*> out;
     for (const auto& item : items) {
-        if (!Matches(row, *item) || !item->m_findable || item->m_inPopup) continue;
+        if (!Matches(row, *item) || !item->m_findable) continue;
+        // An object in a popup is hinted while its twin zone takes clicks.
+        if (item->m_inPopup) {
+            const IBoardZone* twin = board.FindTwinZone(*item);
+            if (twin && !twin->IsZoneDisabled()) out.push_back(item.get());
+            continue;
+        }
         auto* movie = item->GetMovieHandle().GetMovie<Instance_Base>();
         if (movie && movie->IsVisible()) out.push_back(item.get());
     }
@@ -165,7 +173,7 @@ bool Board::HasHintTarget() {
     if (!m_scene) return false;
     const auto rows = HintRows(*m_scene);
     const FindListEntry* row = ChooseRow(*m_scene, rows);
-    return row && !HintItems(m_items, *row).empty();
+    return row && !HintItems(*this, m_items, *row).empty();
 }
 
 void Board::UseHint() {
@@ -180,7 +188,7 @@ void Board::UseHint() {
         if (puzzle && puzzle->IsSnfHintEnabled()) puzzle->PlayHint();
         return;
     }
-    const auto items = HintItems(m_items, *ChooseRow(*m_scene, rows));
+    const auto items = HintItems(*this, m_items, *ChooseRow(*m_scene, rows));
     if (items.empty()) return;
     level->m_Hints = std::max(0, level->m_Hints - 1);
     level->m_PreviousHints = std::max(0, level->m_PreviousHints - 1);
@@ -190,7 +198,8 @@ void Board::UseHint() {
 }
 
 void Board::ShowHintEffect() {
-    Instance_Base* target = m_hintTarget ? m_hintTarget->GetMovieHandle().GetMovie<Instance_Base>() : nullptr;
+    Instance_Base* target = m_hintTarget ? HintMovieOf(*m_hintTarget).GetMovie<Instance_Base>()
+                                         : m_puzzleHintMovie.GetMovie<Instance_Base>();
     if (Instance_Movie* root = UiRoot(); root && target) {
         const Point2 centre = CentreOf(target);
         root->CreateParticleEffect(u"zpk6_hint_2", WString(), centre.x, centre.y);
@@ -202,7 +211,10 @@ void Board::ShowHintEffect() {
         if (IGamePanel* panel = GetGamePanel()) panel->SetHintEnabled(false);
 }
 
-void Board::ClearHintTargets() { m_hintTarget = nullptr; }
+void Board::ClearHintTargets() {
+    m_hintTarget = nullptr;
+    m_puzzleHintMovie = InstanceHandle();
+}
 
 // Bonus items ---------------------------------------------------------------------------
 

@@ -261,6 +261,7 @@ void Board::FinishZoomOut() {
         panel->MoveToFront();
     }
     parent->CheckWinCondition();
+    if (IBoardPuzzle* puzzle = parent->Puzzle()) puzzle->ApplyPopupFrames();
     BringDialogsForward();
 }
 
@@ -295,6 +296,10 @@ void Board::GoToEscapeBoard() {
     if (SceneInfo* record = escape->GetScene()) record->m_Status = kSceneInProgress;
     if (Game* game = Game::GetInstance())
         if (IProfileMgr* profiles = game->GetProfileMgr()) profiles->Save();
+    if (IBoardPuzzle* puzzle = escape->Puzzle()) {
+        puzzle->MarkChanged();
+        puzzle->ApplyPopupFrames();
+    }
     BringDialogsForward();
 }
 

@@ -6,7 +6,31 @@
 using namespace TolvEngine;
 
 namespace {
-LocationHost s_defaultHost;
+
+// Without a game: the loading animation counts as shown, there is no book
+// and no board, so nothing on the road into a scene happens.
+class NoGameHost final : public LocationHost {
+public:
+    bool IsLoadingShown() const override { return true; }
+    void SetLoading(bool, bool) override {}
+    void SetGameState(int) override {}
+    void SetCursorKind(int) override {}
+    int GetNewGameMode() const override { return 0; }
+    void SetNewGameMode(int) override {}
+    void LoadResourceGroupOnce(const WString&) override {}
+    void SetCurrentBoard(Board*) override {}
+    int GetBookState(const MapScreen*) const override { return -1; }
+    void SetBookState(MapScreen*, int) override {}
+    void HideBook(MapScreen*) override {}
+    void OpenLetter(MapScreen*, const WString&) override {}
+    bool GetSignBounds(const InstanceHandle&, SignBounds&) const override { return false; }
+    void StartOldPhotoSign(const InstanceHandle&, float) override {}
+    void CreateEnteringEffect(MapScreen*, const WString&, float, float, Location*) override {}
+    Board* CreateBoard(const SceneInfo&) override { return nullptr; }
+    void SetupBoard(Board*, MapScreen*, SceneInfo*, int) override {}
+};
+
+NoGameHost s_defaultHost;
 LocationHost* s_host = nullptr;
 
 constexpr float kMusicFadeOutSeconds = 1.0f;

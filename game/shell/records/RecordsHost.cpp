@@ -1,7 +1,13 @@
 #include "game/shell/records/RecordsHost.h"
 
 namespace {
-RecordsHost s_defaultHost;
+
+class NoGameHost final : public RecordsHost {
+public:
+    bool HasBook() const override { return false; }
+};
+
+NoGameHost s_defaultHost;
 RecordsHost* s_host = nullptr;
 } // namespace
 

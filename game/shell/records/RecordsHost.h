@@ -1,13 +1,13 @@
 #pragma once
 // What the saved records ask of the running game: whether the book exists and
 // what the current board does when an item is found. The game object installs
-// its own host; until then (and in tests without one) there is no book and no
-// board.
+// its own host; without a game (and in tests without one) there is no book
+// and no board.
 class RecordsHost {
 public:
     virtual ~RecordsHost() = default;
     // The game has its book of locations (the level lookups need it).
-    virtual bool HasBook() const { return false; }
+    virtual bool HasBook() const = 0;
     // A scene's items-to-win counter went down: the current board, when there
     // is one, resets its idle and zone-glow timers.
     virtual void OnItemsToWinDecremented() {}

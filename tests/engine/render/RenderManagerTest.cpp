@@ -337,16 +337,46 @@ TEST_F(RenderFrameTest, FailedRecreationSleepsASecond) {
     EXPECT_GE(clock.SleepCalls(), 1u);
 }
 
-TEST_F(RenderFrameTest, NoFrameWithoutDeviceOrOutOfVideoMemory) {
+TEST_F(RenderFrameTest, NoFrameWithoutDeviceAndOutOfVideoMemoryRecoversLikeALostDevice) {
     RenderManager& m = Make();
     int scenes = 0;
     m.Hooks().renderScene = [&](RenderManager&) { ++scenes; };
     m.RenderFrame(); // state 0
     ASSERT_TRUE(m.Init(0, false));
     m.SetDeviceState(kDeviceStateOutOfVideoMemory);
+    testing::internal::CaptureStderr();
     m.RenderFrame();
-    EXPECT_EQ(scenes, 0);
-    EXPECT_EQ(m.GetFrameCounter(), 0u);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(scenes, 0); // the frame waits for the next update
+    EXPECT_EQ(m.GetDeviceState(), kDeviceStateReady);
+    m.RenderFrame();
+    EXPECT_EQ(scenes, 1);
+}
+
+TEST_F(RenderFrameTest, OutOfVideoMemoryThatKeepsComingBackEndsTheRunWithMessage904) {
+    RenderManager& m = MakeReady();
+    platform::ClearRecordedMessageBoxes();
+    testing::internal::CaptureStderr();
+    // Every recovery is followed by the next failure before a frame is shown.
+    int tries = 0;
+    for (; tries < 100 && platform::RecordedMessageBoxes().empty(); ++tries) {
+        m.SetDeviceState(kDeviceStateOutOfVideoMemory);
+        m.RenderFrame();
+    }
+    for (int i = 0; i < 3; ++i) m.RenderFrame(); // once only
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tries, 11);
+    const auto boxes = platform::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Utf8ToWide(boxes[0].text), LoadResourceString(IDS_NO_VIDEO_MEMORY));
+    EXPECT_EQ(Utf8ToWide(boxes[0].caption), LoadResourceString(IDS_CAPTION_CRITICAL));
+    EXPECT_NE(err.find("out of video memory"), std::string::npos);
+    platform::Message msg;
+    ASSERT_TRUE(platform::PeekMessage(msg, false));
+    EXPECT_EQ(msg.message, platform::WM_QUIT);
+    EXPECT_FALSE(platform::GetMessage(msg));
+    EXPECT_EQ(platform::QuitExitCode(), 0);
+    platform::ClearRecordedMessageBoxes();
 }
 
 TEST_F(RenderFrameTest, ResetInsideTheFrameAbortsItsDrawing) {

@@ -201,6 +201,30 @@ TEST_F(PuzzleFileTest, LastRelativeIntervalsExpandToTheMovieAtOpening) {
     EXPECT_EQ(p->GetFrameCount(), 10);
 }
 
+TEST_F(PuzzleFileTest, EachCopyOfAnIntervalKeepsItsOwnStateAcrossAReload) {
+    AddPopup(u"p", 4);
+    ASSERT_TRUE(LoadText("<PUZZLE><POPUP id=\"p\"><FRAME number=\"1\" interval=\"3\">"
+                         "<ACTIVE_ZONE id=\"z\" type=\"click\"><ACTION id=\"once\" take=\"none\"/></ACTIVE_ZONE>"
+                         "</FRAME><FRAME number=\"4\"/></POPUP></PUZZLE>"));
+    Popup* p = puzzle->FindPopup(u"p");
+    ASSERT_EQ(p->GetFrameCount(), 4);
+    // Only the copy for frame 2 changes: its zone is switched off and its action has run.
+    p->GetFrame(1)->GetZones()[0]->SetDisabled(true);
+    p->GetFrame(1)->GetZones()[0]->GetActions()[0]->SetComplete(true);
+    const std::string saved = SavedText();
+
+    puzzle = std::make_unique<Puzzle>();
+    puzzle->SetBoard(&board);
+    ASSERT_TRUE(LoadText(saved));
+    p = puzzle->FindPopup(u"p");
+    ASSERT_EQ(p->GetFrameCount(), 4);
+    for (int32_t i = 0; i < 3; ++i) {
+        const auto& zone = p->GetFrame(i)->GetZones()[0];
+        EXPECT_EQ(zone->IsDisabled(), i == 1) << "frame " << i + 1;
+        EXPECT_EQ(zone->GetActions()[0]->IsComplete(), i == 1) << "frame " << i + 1;
+    }
+}
+
 TEST_F(PuzzleFileTest, FramesNotYetMatchedToTheirMovieAreSavedLastRelative) {
     AddPopup(u"p", 6);
     ASSERT_TRUE(LoadText("<PUZZLE><POPUP id=\"p\"><FRAME number=\"1\" interval=\"last-2\"/>"
@@ -209,13 +233,16 @@ TEST_F(PuzzleFileTest, FramesNotYetMatchedToTheirMovieAreSavedLastRelative) {
     EXPECT_NE(before.find("interval=\"last-2\""), std::string::npos) << before;
     EXPECT_NE(before.find("number=\"last\""), std::string::npos) << before;
 
-    // Reloaded and opened, the frames are numbered for the movie.
+    // Reloaded and opened, the frames are numbered for the movie, and the
+    // interval is written frame by frame so that each copy keeps its state.
     puzzle = std::make_unique<Puzzle>();
     puzzle->SetBoard(&board);
     ASSERT_TRUE(LoadText(before));
     Start();
     puzzle->ShowPopup(u"p");
     const std::string after = SavedText();
-    EXPECT_NE(after.find("interval=\"4\""), std::string::npos) << after;
-    EXPECT_NE(after.find("number=\"6\""), std::string::npos) << after;
+    EXPECT_EQ(after.find("interval="), std::string::npos) << after;
+    for (const char* number : {"number=\"1\"", "number=\"2\"", "number=\"3\"", "number=\"4\"", "number=\"6\""})
+        EXPECT_NE(after.find(number), std::string::npos) << number << " in " << after;
+    EXPECT_EQ(after.find("number=\"5\""), std::string::npos) << after;
 }

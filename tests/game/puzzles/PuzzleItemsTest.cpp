@@ -132,8 +132,11 @@ TEST_F(PuzzleItemsTest, TheSavedElementIsThePuzzlesStateAndRestoresIt) {
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(saved.find("template"), std::string::npos);
 
-    // Later saves repeat the first until the puzzle is loaded again.
+    // While its board plays, every save writes the puzzle as it is then:
+    // progress after the first save is not lost at the next one.
     puzzle->FindZone(u"padlock")->SetDisabled(false);
+    EXPECT_EQ(SavedText().find("is_disabled=\"true\""), std::string::npos);
+    puzzle->FindZone(u"padlock")->SetDisabled(true);
     EXPECT_EQ(SavedText(), saved);
 
     // Through the scene record: saved with the profile, read back, loaded for a new board.

@@ -11,6 +11,7 @@
 #include "game/puzzles/Popup.h"
 #include "game/puzzles/Puzzle.h"
 #include "game/puzzles/PuzzleBoard.h"
+#include "tests/game/puzzles/QuietPuzzleBoard.h"
 #include "game/shell/records/LevelInfo.h"
 #include "game/shell/records/ProfileInfo.h"
 #include "game/shell/records/SceneInfo.h"
@@ -59,7 +60,7 @@ public:
 };
 
 // Records what the puzzle asks of its board, one word per call.
-class RecordingBoard : public PuzzleBoard {
+class RecordingBoard : public QuietPuzzleBoard {
 public:
     Instance_Movie* GetMovie() override { return movie; }
     SceneInfo* GetScene() override { return &scene; }
@@ -91,6 +92,7 @@ public:
         Note("balloon:" + WideToUtf8(name));
     }
     void ShowHint(PopupActiveZone* zone) override;
+    void GetHeldItemOutline(std::vector<Point2>& out) override { out = heldOutline; }
     std::string Take() {
         std::string out;
         out.swap(log);
@@ -104,6 +106,7 @@ public:
     ProfileInfo profile;
     LevelInfo level;
     PuzzleItem* held = nullptr;
+    std::vector<Point2> heldOutline;
     int32_t reminders = 0;
     std::vector<PuzzleItem*> inventory;
     std::string log;

@@ -116,11 +116,11 @@ TEST(AssetElements, NoiseIsRepeatableGrainThatKeepsAlpha) {
 TEST(ClipArtInput, PaletteGreyAnd16BitPngsExpandToRgba) {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngLayout layout;
         std::vector<uint32_t> want; // ARGB, two pixels
     };
-    auto spec = [](int type, int depth, std::vector<uint8_t> rows, bool interlaced = false) {
-        PngSpec s;
+    auto layout = [](int type, int depth, std::vector<uint8_t> rows, bool interlaced = false) {
+        PngLayout s;
         s.width = 2;
         s.height = 1;
         s.colourType = type;
@@ -129,28 +129,28 @@ TEST(ClipArtInput, PaletteGreyAnd16BitPngsExpandToRgba) {
         s.interlaced = interlaced;
         return s;
     };
-    PngSpec palette = spec(PNG_COLOR_TYPE_PALETTE, 8, {1, 0});
+    PngLayout palette = layout(PNG_COLOR_TYPE_PALETTE, 8, {1, 0});
     palette.palette = {{10, 20, 30}, {200, 100, 50}};
     palette.trns = {0, 255};
-    PngSpec palette4 = spec(PNG_COLOR_TYPE_PALETTE, 4, {0x10});
+    PngLayout palette4 = layout(PNG_COLOR_TYPE_PALETTE, 4, {0x10});
     palette4.palette = {{1, 2, 3}, {4, 5, 6}};
-    PngSpec rgb16 = spec(PNG_COLOR_TYPE_RGB_ALPHA, 16, {0xFF, 0xFF, 0x80, 0x80, 0, 0, 0xFF, 0xFF,  //
+    PngLayout rgb16 = layout(PNG_COLOR_TYPE_RGB_ALPHA, 16, {0xFF, 0xFF, 0x80, 0x80, 0, 0, 0xFF, 0xFF,  //
                                                          0, 0, 0x12, 0x34, 0xFF, 0xFF, 0x80, 0x80});
     const Case cases[] = {
         {"palette with transparency", palette, {0xFFC86432, 0x000A141E}},
         {"4-bit palette", palette4, {0xFF040506, 0xFF010203}},
-        {"grey", spec(PNG_COLOR_TYPE_GRAY, 8, {0x00, 0x9A}), {0xFF000000, 0xFF9A9A9A}},
-        {"1-bit grey", spec(PNG_COLOR_TYPE_GRAY, 1, {0x40}), {0xFF000000, 0xFFFFFFFF}},
-        {"grey with alpha", spec(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x40, 0x80, 0xFF, 0xFF}), {0x80404040, 0xFFFFFFFF}},
-        {"16-bit grey", spec(PNG_COLOR_TYPE_GRAY, 16, {0x80, 0x80, 0xFF, 0xFF}), {0xFF808080, 0xFFFFFFFF}},
+        {"grey", layout(PNG_COLOR_TYPE_GRAY, 8, {0x00, 0x9A}), {0xFF000000, 0xFF9A9A9A}},
+        {"1-bit grey", layout(PNG_COLOR_TYPE_GRAY, 1, {0x40}), {0xFF000000, 0xFFFFFFFF}},
+        {"grey with alpha", layout(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x40, 0x80, 0xFF, 0xFF}), {0x80404040, 0xFFFFFFFF}},
+        {"16-bit grey", layout(PNG_COLOR_TYPE_GRAY, 16, {0x80, 0x80, 0xFF, 0xFF}), {0xFF808080, 0xFFFFFFFF}},
         {"16-bit RGBA", rgb16, {0xFFFF8000, 0x800012FF}},
-        {"RGB", spec(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}), {0xFF010203, 0xFF040506}},
-        {"interlaced RGBA", spec(PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 5, 6, 7, 8}, true), {0x04010203, 0x08050607}},
+        {"RGB", layout(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}), {0xFF010203, 0xFF040506}},
+        {"interlaced RGBA", layout(PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 5, 6, 7, 8}, true), {0x04010203, 0x08050607}},
     };
     for (const Case& c : cases) {
         tolvtest::TempDir dir;
         const std::string path = dir / "in.png";
-        ASSERT_TRUE(WritePng(path, c.spec)) << c.name;
+        ASSERT_TRUE(WritePng(path, c.layout)) << c.name;
         Canvas picture;
         std::string error;
         ASSERT_TRUE(assetgen::ReadPng(path, picture, error)) << c.name << ": " << error;

@@ -12,7 +12,7 @@
 
 namespace assetgentest {
 
-struct PngSpec {
+struct PngLayout {
     uint32_t width = 0, height = 0;
     int colourType = PNG_COLOR_TYPE_RGB_ALPHA;
     int bitDepth = 8;
@@ -22,7 +22,7 @@ struct PngSpec {
     std::vector<uint8_t> rows;  // packed rows as stored (big-endian 16-bit samples)
 };
 
-inline bool WritePng(const std::string& path, const PngSpec& spec) {
+inline bool WritePng(const std::string& path, const PngLayout& layout) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -33,15 +33,15 @@ inline bool WritePng(const std::string& path, const PngSpec& spec) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colourType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.trns.empty()) png_set_tRNS(png, info, spec.trns.data(), int(spec.trns.size()), nullptr);
+    if (!layout.palette.empty()) png_set_PLTE(png, info, layout.palette.data(), int(layout.palette.size()));
+    if (!layout.trns.empty()) png_set_tRNS(png, info, layout.trns.data(), int(layout.trns.size()), nullptr);
     png_write_info(png, info);
-    const size_t stride = spec.rows.size() / spec.height;
-    std::vector<png_bytep> rows(spec.height);
-    for (uint32_t y = 0; y < spec.height; ++y) rows[y] = const_cast<uint8_t*>(spec.rows.data()) + y * stride;
+    const size_t stride = layout.rows.size() / layout.height;
+    std::vector<png_bytep> rows(layout.height);
+    for (uint32_t y = 0; y < layout.height; ++y) rows[y] = const_cast<uint8_t*>(layout.rows.data()) + y * stride;
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -50,11 +50,11 @@ inline bool WritePng(const std::string& path, const PngSpec& spec) {
 
 // An 8-bit RGBA PNG of ARGB words.
 inline bool WriteRgbaPng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint32_t>& argb) {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    for (uint32_t v : argb) spec.rows.insert(spec.rows.end(), {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), uint8_t(v >> 24)});
-    return WritePng(path, spec);
+    PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    for (uint32_t v : argb) layout.rows.insert(layout.rows.end(), {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), uint8_t(v >> 24)});
+    return WritePng(path, layout);
 }
 
 // Runs manifests with "openclipart:" pointing at a folder of the fixture's own.

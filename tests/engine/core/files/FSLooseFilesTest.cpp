@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 using namespace TolvEngine;
@@ -93,4 +95,16 @@ TEST_F(FSLooseFilesTest, StreamOpensLooseFileThroughTheManager) {
     EXPECT_EQ(stream.GetSize(), 4u);
     const auto bytes = stream.CopyRemaining();
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "main");
+}
+
+TEST_F(FSLooseFilesTest, APipeInTheFolderIsRefusedWithALine) {
+    ASSERT_EQ(::mkfifo((dir_.Path() / "Levels" / "pipe.xml").c_str(), 0644), 0);
+    FSLooseFiles source(Root(), u"test");
+    std::vector<uint8_t> data;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(source.ReadFile(u"levels\\pipe.xml", data));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("pipe.xml"), std::string::npos) << err;
+    EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+    EXPECT_TRUE(source.ReadFile(u"levels\\scene1.xml", data)) << "the other files still read";
 }

@@ -3,6 +3,7 @@
 // session lock and the frame step's idle paths.
 #include "engine/core/CommandLine.h"
 #include "engine/core/EngineManager.h"
+#include "engine/core/ResourceStrings.h"
 #include "engine/core/ITolvGame.h"
 #include "engine/core/files/StorageRoot.h"
 #include "engine/core/store/XmlFileStore.h"
@@ -657,20 +658,31 @@ TEST_F(GameWindowTest, ADesktopDepthChangeUnderAWindowedDeviceAsksForANewDevice)
     engine.Shutdown();
 }
 
-TEST_F(GameWindowTest, NoUpdateRunsWhileTheDeviceIsLost) {
+TEST_F(GameWindowTest, OutOfVideoMemoryGetsBoundedTriesThenTheMessageAndTheQuit) {
     SetArgs("-windowed");
     EngineManager engine;
     ASSERT_TRUE(engine.Init(config, &game));
     Pump();
     ASSERT_TRUE(StepToUpdate(engine));
-    // A device that stays lost: every recovery attempt finds it lost again.
+    // Video memory runs out again after every recovery: each recovered try
+    // runs one update, then the game stops updating, tells and quits.
     const int updates = game.updates;
+    platform::ClearRecordedMessageBoxes();
+    testing::internal::CaptureStderr();
     for (int i = 0; i < 20; ++i) {
         engine.GetRenderManager()->SetDeviceState(kDeviceStateOutOfVideoMemory);
         clock.Advance(20'000);
         engine.Step(true);
     }
-    EXPECT_EQ(game.updates, updates);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(game.updates, updates + 10);
+    const auto boxes = platform::RecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(Utf8ToWide(boxes[0].text), LoadResourceString(IDS_NO_VIDEO_MEMORY));
+    bool quit = false;
+    for (platform::Message msg; platform::PeekMessage(msg, true);) quit = quit || msg.message == platform::WM_QUIT;
+    EXPECT_TRUE(quit);
+    platform::ClearRecordedMessageBoxes();
     engine.Shutdown();
 }
 

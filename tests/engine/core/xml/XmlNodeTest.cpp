@@ -1,5 +1,8 @@
 #include "engine/core/xml/XmlNode.h"
 
+#include "engine/core/xml/XmlDocumentCache.h"
+#include "engine/core/xml/XmlTextCheck.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -196,4 +199,78 @@ TEST(XmlNodeTest, KeepingWhiteSpaceIsProcessWide) {
     EXPECT_EQ(ParseOrNull(text, false)->GetText(), u"  a \n  b  ");
     // Text made only of white space between elements is still dropped.
     EXPECT_EQ(ParseOrNull("<r>\n    <c/>\n</r>", false)->GetText(), u"");
+}
+
+TEST(XmlNodeTest, TheNestingCapHoldsWhateverTheTagSyntax) {
+    // One level each; the last three hide a closing tag from a plain count of
+    // tags (in a quoted value, a declaration's value, a numeric entity).
+    const char* levels[] = {"<a>", "<a\n\t>", "<a b=c>", "<a b='>'>", "<a b='/>'>", "<a><!-- x --><?pi x?>",
+                            "<a><?xml version=\"></a>\"?>", "<a>&#x</a>x1;", "<a b=\"&#x\"</a>x1;\">"};
+    for (const char* level : levels) {
+        for (int count : {kMaxXmlDepth + 1, 100000}) {
+            for (const char* head : {"", "<?xml version=\"1.0\" encoding=\"utf-8\"?>", "\xEF\xBB\xBF"}) {
+                std::string text = head;
+                for (int i = 0; i < count; ++i) text += level;
+                std::string error;
+                XmlNode node;
+                EXPECT_FALSE(node.Parse(text.c_str(), false, &error)) << level << " x" << count;
+                EXPECT_NE(error.find("nested deeper"), std::string::npos) << level << ": " << error;
+            }
+        }
+    }
+}
+
+TEST(XmlNodeTest, TextThatIsNotUtf8IsReadAsReplacementCharacters) {
+    struct Case {
+        const char* name;
+        std::string content;
+        WString text;
+    } cases[] = {
+        // A document cut inside a sequence, read as UTF-8 because of its declaration.
+        {"cut lead byte", std::string("<?xml version=\"1.0\"?><r>ab\xE2"), u""},
+        {"zero after a lead byte", std::string("<r>a\xC3\0b</r>", 11), u"a\uFFFD\uFFFDb"},
+        {"zero byte", std::string("<r>a\0b</r>", 10), u"a\uFFFDb"},
+        {"stray continuation", "<?xml version=\"1.0\"?><r>a\x80" "b</r>", u"a\uFFFDb"},
+        {"lead byte eats the quote", "<?xml version=\"1.0\"?><r v=\"\xE2\"/><x/>", u""},
+        {"control character", "<r>a\x01" "b</r>", u"a\uFFFDb"},
+        {"entity for zero", "<r>a&#0;b</r>", u"a\uFFFDb"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes(c.content.begin(), c.content.end());
+        testing::internal::CaptureStderr();
+        XmlNode* root = XmlDocumentCache::ParseContent(u"bad.xml", bytes, false);
+        testing::internal::GetCapturedStderr();
+        if (!root) {
+            EXPECT_TRUE(c.text.empty()) << c.name;
+            continue;
+        }
+        if (!c.text.empty()) {
+            EXPECT_EQ(root->GetText(), c.text) << c.name;
+        }
+        // Whatever was read writes out and reads back the same.
+        auto back = ParseOrNull(WideToUtf8(root->ToString()).c_str());
+        ASSERT_NE(back, nullptr) << c.name;
+        EXPECT_EQ(back->GetText(), root->GetText()) << c.name;
+        EXPECT_EQ(back->GetAttributes(), root->GetAttributes()) << c.name;
+        root->SetCacheOwned(false);
+        delete root;
+    }
+}
+
+TEST(XmlNodeTest, TheWriterWritesOnlyWhatReadsBackTheSame) {
+    const WString texts[] = {u"   ", u"\n\t", u" lead and trail ", u"a]]>b", u"]]>", WString(u"x\0y", 3), u"\uFFFF",
+                             WString(u"\xD800") + u"z", u"\U0001F600 ok", u"\r\n"};
+    for (const WString& value : texts) {
+        XmlNode root(u"r");
+        XmlNode::CreateChild(u"t", &root)->SetText(value);
+        XmlNode::CreateChild(u"v", &root)->SetAttribute(u"value", value);
+        const std::string written = WideToUtf8(root.ToString());
+        EXPECT_EQ(written.find('\0'), std::string::npos);
+        auto back = ParseOrNull(written.c_str(), true);
+        ASSERT_NE(back, nullptr) << written;
+        WString expected = value;
+        ReplaceBadChars(expected);
+        EXPECT_EQ(back->GetChildText(u"t"), expected) << written;
+        EXPECT_EQ(back->FindChild(u"v")->GetAttributeOr(u"value", u"?"), expected) << written;
+    }
 }

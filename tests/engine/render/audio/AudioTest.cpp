@@ -221,10 +221,13 @@ TEST_F(AudioTest, PauseAndMuteReachEveryPlayingChannel) {
     m_audio->SetMuted(true);
     EXPECT_TRUE(m_audio->IsMuted());
     EXPECT_EQ(Loudness(), 0);
-    // A new sound is not muted.
+    // A sound started while muted is silent too, and heard once unmuted.
     const SoundHandle c = m_audio->PlaySound(u"loose", true);
+    EXPECT_EQ(Loudness(), 0);
+    m_audio->SetMuted(false);
     EXPECT_GT(Loudness(), 0);
     SoundHandle(c).Stop();
+    m_audio->SetMuted(true);
     m_audio->SetMuted(true); // unchanged: the channels are not asked again
     m_audio->SetMuted(false);
     EXPECT_GT(Loudness(), 0);
@@ -261,7 +264,7 @@ TEST_F(AudioTest, HandlesCompareByTheirChannelEntryOnly) {
     EXPECT_TRUE(m_audio->IsSoundPlaying(u"long"));
 }
 
-TEST_F(AudioTest, SetEnabledRestartsWithOnlyTheDefaultClass) {
+TEST_F(AudioTest, SetEnabledRestartsAndReadsTheSoundListAgain) {
     ASSERT_TRUE(m_audio->LoadConfig());
     const SoundHandle a = m_audio->PlaySound(u"long", true);
     const SoundHandle b = m_audio->PlaySound(u"short", false);
@@ -272,12 +275,17 @@ TEST_F(AudioTest, SetEnabledRestartsWithOnlyTheDefaultClass) {
     ASSERT_NE(m_audio->GetSystem(), nullptr);
     EXPECT_TRUE(m_handler.Heard(a));
     EXPECT_TRUE(m_handler.Heard(b));
-    EXPECT_FALSE(m_audio->HasSound(u"long"));
-    EXPECT_LT(m_audio->GetClassVolume(u"Effects"), 0.0f);
+    // The list is read again: names keep working on the silent output.
+    EXPECT_TRUE(m_audio->HasSound(u"long"));
     EXPECT_FLOAT_EQ(m_audio->GetClassVolume(u"default"), 1.0f);
-    EXPECT_EQ(m_resources.ResourceCount(), 0u);
-    // Silent output still plays files.
+    EXPECT_TRUE(m_audio->PlaySound(u"long", false).IsPlaying());
     EXPECT_TRUE(m_audio->PlaySoundFile(u"Audio\\long.wav").IsPlaying());
+    m_audio->SetEnabled(true);
+    for (const char16_t* name : {u"short", u"long", u"quiet", u"loose", u"theme"})
+        EXPECT_TRUE(m_audio->HasSound(name)) << WideToUtf8(name);
+    EXPECT_FLOAT_EQ(m_audio->GetClassVolume(u"Music"), 1.0f);
+    const SoundHandle c = m_audio->PlaySound(u"long", true);
+    EXPECT_GT(Loudness(), 0);
 }
 
 TEST_F(AudioTest, BeforeInitSetEnabledOnlySetsTheFlag) {
@@ -312,11 +320,11 @@ TEST_F(AudioTest, ConsoleCommands) {
                                               u"Sound name doesn't exist"}));
     EXPECT_TRUE(m_audio->IsSoundPlaying(u"long"));
 
-    // Off and on again: the list's sounds are gone for the run.
+    // Off and on again: the list's sounds play as before.
     m_audio->OnConsoleCommand({u"audio.setenabled", u"0"});
     m_audio->OnConsoleCommand({u"audio.setenabled", u"1"});
     EXPECT_TRUE(m_audio->IsEnabled());
-    EXPECT_TRUE(m_audio->PlaySound(u"long", false).IsEmpty());
+    EXPECT_TRUE(m_audio->PlaySound(u"long", false).IsPlaying());
 }
 
 TEST_F(AudioTest, TheSampleListLoadsAndEverySoundPlays) {

@@ -255,3 +255,14 @@ TEST_F(TextureCacheTest, AFileInTheWayOfTheFoldersFailsTheWriteOnly) {
     EXPECT_EQ(Decodes(), 1);
     EXPECT_TRUE(fs::is_regular_file(CacheFile().parent_path()));
 }
+
+TEST_F(TextureCacheTest, APictureThatFailsToDecodeIsNeitherLoadedNorCached) {
+    data_[kImage] = data_[kImage].substr(0, data_[kImage].size() / 3);
+    for (int i = 1; i <= 2; ++i) {
+        ResourceTextureD3D* texture = Load();
+        EXPECT_TRUE(!texture || !texture->IsLoaded());
+        EXPECT_EQ(Decodes(), i); // tried again, never taken from a cache file
+    }
+    EXPECT_FALSE(fs::exists(CacheFile()));
+    EXPECT_FALSE(fs::exists(CacheFile().string() + ".tmp"));
+}

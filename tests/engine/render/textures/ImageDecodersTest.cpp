@@ -61,6 +61,19 @@ TEST(TgaDecoder, ReadsRowsInFileOrderAfterTheIdField) {
     ExpectPicture(target, picture);
 }
 
+TEST(TgaDecoder, ABottomUpFileReadsTheRightWayUp) {
+    const Picture picture = imagegen::PatternPicture(5, 3, true);
+    std::string file = imagegen::EncodeTga(picture);
+    file[17] = 0x08; // origin bottom-left: the last row of the picture comes first
+    const size_t rowBytes = 5 * 4;
+    std::string flipped = file.substr(0, 18);
+    for (size_t row = 3; row-- > 0;) flipped += file.substr(18 + row * rowBytes, rowBytes);
+    ImageBuffer target;
+    std::string why;
+    ASSERT_TRUE(DecodeTga(Bytes(flipped), target, why)) << why;
+    ExpectPicture(target, picture);
+}
+
 TEST(TgaDecoder, RefusesBadHeaders) {
     const std::string good = imagegen::EncodeTga(imagegen::PatternPicture(4, 4, true));
     struct Case {
@@ -73,6 +86,9 @@ TEST(TgaDecoder, RefusesBadHeaders) {
         {"wide", [&] { std::string s = good; Set16(s, 12, kMaxImageSide + 1); Set16(s, 14, 16); return s; }()},
         {"tall", [&] { std::string s = good; Set16(s, 14, kMaxImageSide + 1); return s; }()},
         {"id field past the end", [&] { std::string s = good.substr(0, 18 + 4 * 4 * 4); s[0] = char(255); return s; }()},
+        {"run-length", [&] { std::string s = good; s[2] = 10; return s; }()},
+        {"colour-mapped", [&] { std::string s = good; s[2] = 1; return s; }()},
+        {"no image", [&] { std::string s = good; s[2] = 0; return s; }()},
     };
     for (const Case& c : cases) {
         ImageBuffer target;
@@ -229,20 +245,11 @@ TEST(Jpeg2000Decoder, LosslessColourAndAlphaComeBackExactly) {
     }
 }
 
-TEST(Jpeg2000Decoder, DamagedDataEndsTransparentAndUnreadableHeadersFail) {
+TEST(Jpeg2000Decoder, DamagedDataAndUnreadableHeadersFail) {
     const std::string good = imagegen::EncodeJp2(imagegen::PatternPicture(64, 64, false), false);
-    {
-        // The header survives; the code blocks do not.
-        ImageBuffer target;
-        std::string why;
-        const std::string cut = good.substr(0, good.size() / 3);
-        ASSERT_TRUE(DecodeJpeg2000(Bytes(cut), target, why));
-        EXPECT_FALSE(why.empty());
-        ASSERT_TRUE(target.HasPicture());
-        for (uint32_t y = 0; y < target.TextureHeight(); ++y)
-            for (uint32_t x = 0; x < target.TextureWidth(); ++x) ASSERT_EQ(target.Pixel(x, y), 0u);
-    }
-    for (const std::string& bad : {good.substr(0, 40), std::string("not a picture"), std::string()}) {
+    // good.size() / 3: the header survives, the code blocks do not.
+    for (const std::string& bad : {good.substr(0, good.size() / 3), good.substr(0, 40), std::string("not a picture"),
+                                   std::string()}) {
         ImageBuffer target;
         std::string why;
         EXPECT_FALSE(DecodeJpeg2000(Bytes(bad), target, why));

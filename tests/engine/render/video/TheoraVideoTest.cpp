@@ -213,6 +213,16 @@ TEST_F(TheoraVideoTest, BrokenFilesLeaveTheVideoClosed) {
              const std::string mixed = videogen::EncodeTheora(layout, {});
              return mixed.substr(0, 28 + 12); // its first page alone
          }()},
+        {"4:4:4 chroma", [] {
+             videogen::VideoSpec layout;
+             layout.chroma = 444;
+             return videogen::EncodeTheora(layout, {videogen::PatternFrame(32, 32, 0)});
+         }()},
+        {"4:2:2 chroma", [] {
+             videogen::VideoSpec layout;
+             layout.chroma = 422;
+             return videogen::EncodeTheora(layout, {videogen::PatternFrame(32, 32, 0)});
+         }()},
         {"frame too wide", [] {
              videogen::VideoSpec layout;
              layout.width = kMaxVideoSide + 16;
@@ -221,6 +231,9 @@ TEST_F(TheoraVideoTest, BrokenFilesLeaveTheVideoClosed) {
          }()},
     };
     for (const auto& [what, bytes] : cases) {
+        if (what != "empty") {
+            ASSERT_FALSE(bytes.empty()) << what;
+        }
         data_[u"bad.ogv"] = bytes;
         aTheoraVideo video(&image_, u"bad.ogv");
         EXPECT_FALSE(video.Open(false)) << what;

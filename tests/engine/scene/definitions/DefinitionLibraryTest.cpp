@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
 using namespace TolvEngine;
@@ -214,3 +216,67 @@ TEST_F(LoadLibrariesTest, TheSamplePackageLibraryLoads) {
     ASSERT_TRUE(library.LoadLibraries(libraries, nullptr, true));
     EXPECT_EQ(Src(library, u"Background_color", -1), u"..\\for_fading.png");
 }
+
+namespace {
+
+struct CycleCase {
+    const char* name;
+    std::vector<std::string> files;
+    // Movie and record instance name that must be dropped; every other record stays.
+    std::vector<std::pair<const char16_t*, const char16_t*>> dropped;
+    std::vector<const char*> named; // in the log line
+};
+
+// Named by its case in test listings.
+void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Movie(const std::string& name, const std::vector<std::pair<std::string, std::string>>& children) {
+    std::string text = "<Definition type=\"movie\" name=\"" + name + "\" length=\"1\" fps=\"30\">";
+    for (const auto& [instance, definition] : children)
+        text += "<Instance instancename=\"" + instance + "\" type=\"library\" definition=\"" + definition +
+                "\" depth=\"1\" create=\"0\" death=\"1\" regx=\"0\" regy=\"0\"><Frame/></Instance>";
+    return text + "</Definition>";
+}
+
+class DefinitionCycleTest : public ::testing::TestWithParam<CycleCase> {};
+
+} // namespace
+
+TEST_P(DefinitionCycleTest, RecordsThatWouldPlaceTheirOwnMovieAreDroppedWithOneLine) {
+    const CycleCase& c = GetParam();
+    DefinitionLibrary library;
+    testing::internal::CaptureStderr();
+    bool loaded = true;
+    for (const std::string& file : c.files) loaded = library.LoadLibraryFile(*Xml("<lib>" + file + "</lib>")) && loaded;
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(loaded) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.dropped.empty() ? 0 : 1) << err;
+    for (const char* name : c.named) EXPECT_NE(err.find(std::string("\"") + name + "\""), std::string::npos) << err;
+    for (const char16_t* movieName : {u"a", u"b", u"c"}) {
+        auto* movie = dynamic_cast<Definition_Movie*>(library.Find(movieName, -1));
+        if (!movie) continue;
+        for (const auto& record : movie->GetRecords()) {
+            bool drop = false;
+            for (const auto& [m, r] : c.dropped) drop = drop || (WString(m) == movieName && record->instanceName == r);
+            EXPECT_EQ(record->kind, drop ? kMovieRecordDropped : kMovieRecordLibrary)
+                << WideToUtf8(movieName) << "/" << WideToUtf8(record->instanceName);
+        }
+    }
+    EXPECT_TRUE(library.CheckReferences());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, DefinitionCycleTest,
+    ::testing::Values(
+        CycleCase{"ItselfDirectly", {Movie("a", {{"self", "a"}, {"other", "b"}}) + Movie("b", {})},
+                  {{u"a", u"self"}}, {"a"}},
+        CycleCase{"EachOther", {Movie("a", {{"tob", "b"}}) + Movie("b", {{"toa", "a"}})}, {{u"b", u"toa"}},
+                  {"a", "b"}},
+        CycleCase{"ClosedByALaterFile",
+                  {Movie("a", {{"tob", "b"}}) + Movie("b", {{"toc", "c"}}) + Movie("c", {}),
+                   Movie("c", {{"toa", "a"}})},
+                  {{u"c", u"toa"}},
+                  {"a", "b", "c"}},
+        CycleCase{"SharedChildIsNoCycle", {Movie("a", {{"one", "c"}, {"two", "b"}}) + Movie("b", {{"x", "c"}}) + Movie("c", {})},
+                  {}, {}}),
+    [](const ::testing::TestParamInfo<CycleCase>& info) { return info.param.name; });

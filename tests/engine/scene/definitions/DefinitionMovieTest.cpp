@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 using namespace TolvEngine;
@@ -225,4 +227,33 @@ TEST_F(DefinitionMovieInstanceTest, TextRecordsUseTheTextFactoryAndRecordNuggets
     movie->ClearNuggets();
     EXPECT_TRUE(record.nuggets.GetNuggets().empty());
     EXPECT_TRUE(movie->GetNuggets().GetNuggets().empty());
+}
+
+TEST_F(DefinitionMovieInstanceTest, AChainOfMoviesTooDeepStopsWithOneLine) {
+    registry->SetDefinitions(&library);
+    registry->SetDefaultInstanceClass(RInstanceClass::Cast(Instance_Movie::GetStaticClass()));
+    // m0 places m1, which places m2 ... far deeper than any scene nests.
+    constexpr int kChain = 400;
+    std::string text = "<l>";
+    for (int i = 0; i < kChain; ++i) {
+        text += "<Definition type=\"movie\" name=\"m" + std::to_string(i) + "\" length=\"1\" fps=\"30\">";
+        if (i + 1 < kChain)
+            text += "<Instance type=\"library\" instancename=\"c\" definition=\"m" + std::to_string(i + 1) +
+                    "\" depth=\"1\" create=\"0\" death=\"1\" regx=\"0\" regy=\"0\"><Frame/></Instance>";
+        text += "</Definition>";
+    }
+    XmlNode file;
+    ASSERT_TRUE(file.Parse((text + "</l>").c_str(), false));
+    ASSERT_TRUE(library.LoadLibraryFile(file));
+    testing::internal::CaptureStderr();
+    auto* movie = root->CreateInstance(u"m0", u"top").GetMovie<Instance_Movie>();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(movie, nullptr);
+    int depth = 0;
+    for (const Instance_Movie* m = movie; m && !m->Children().empty(); ++depth)
+        m = dynamic_cast<const Instance_Movie*>(m->Children().front());
+    EXPECT_GT(depth, 64);
+    EXPECT_LT(depth, kChain - 1);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("placed"), std::string::npos) << err;
 }

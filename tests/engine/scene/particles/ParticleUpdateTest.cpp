@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <vector>
 
 using namespace TolvEngine;
@@ -158,3 +160,61 @@ TEST(ParticleUpdate, OffspringOfADeadEmitterGetTimeZero) {
     EXPECT_TRUE(run.effect->Update(0.25f)) << "the emitter died at 1; its child lives on";
     EXPECT_FLOAT_EQ(child.GetStages()[0]->particles.GetFirst()->sx, 0.0f);
 }
+
+namespace {
+
+struct RunawayCase {
+    const char* name;
+    std::string templates;
+    std::vector<const char16_t*> offenders;
+};
+
+// Named by its case in test listings.
+void PrintTo(const RunawayCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Burst(const char* family, const char* count) {
+    return Tag("ExplosionEmitterAction", Tag("ParticleType", family) + Tag("Interval", Const(1)) +
+                                             Tag("MinParticles", count) + Tag("MaxParticles", count));
+}
+
+class RunawaySpawning : public ::testing::TestWithParam<RunawayCase> {};
+
+} // namespace
+
+TEST_P(RunawaySpawning, IsBoundedAndLoggedOncePerFamily) {
+    const RunawayCase& c = GetParam();
+    testing::internal::CaptureStderr();
+    {
+        Running run(c.templates);
+        for (int i = 0; i < 5; ++i) run.effect->Update(0.25f);
+        EXPECT_LE(run.effect->GetLiveCount(), ParticleEffect::kMaxLiveParticles);
+        EXPECT_GT(run.effect->GetLiveCount(), 0u);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(size_t(std::count(err.begin(), err.end(), '\n')), c.offenders.size()) << err;
+    for (const char16_t* family : c.offenders)
+        EXPECT_NE(err.find("\"" + WideToUtf8(family) + "\""), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, RunawaySpawning,
+    ::testing::Values(
+        RunawayCase{"EmitsItselfAtBirth",
+                    "<Template name=\"A\" lifetime=\"10\" autoemit=\"true\">" + Item("creation", 0, Burst("A", "3")) +
+                        "</Template>",
+                    {u"A"}},
+        // The root finds B only once every family is copied: it starts the
+        // chain from its stage, B's birth makes As and theirs make Bs; every
+        // A does so each second, until the effect is full.
+        RunawayCase{"TwoEmitEachOtherAtBirth",
+                    "<Template name=\"A\" lifetime=\"10\" autoemit=\"true\">" + Item("creation", 0, Burst("B", "2")) +
+                        Item("0", 0, Tag("StreamEmitterAction", Tag("ParticleType", "B") + Tag("Rate", Const(1)))) +
+                        "</Template><Template name=\"B\" lifetime=\"10\">" + Item("creation", 0, Burst("A", "2")) +
+                        "</Template>",
+                    {u"B", u"A"}},
+        RunawayCase{"EmitsItselfWhileItLives",
+                    "<Template name=\"A\" lifetime=\"100\" autoemit=\"true\">" +
+                        Item("0", 0, Tag("StreamEmitterAction", Tag("ParticleType", "A") + Tag("Rate", Const(4000)))) +
+                        "</Template>",
+                    {u"A"}}),
+    [](const ::testing::TestParamInfo<RunawayCase>& info) { return info.param.name; });

@@ -3,6 +3,8 @@
 // it leads to; building the find list and reactivating a stored one.
 #include "tests/game/scenes/board/BoardTestSupport.h"
 
+#include "engine/core/classes/RInstanceClass.h"
+#include "game/scenes/inventory/ItemView.h"
 #include "game/shell/records/FindListEntry.h"
 #include "game/shell/records/ProfileInfo.h"
 
@@ -219,9 +221,11 @@ TEST_F(PuzzleFindTest, APopupInFrontHidesTheItemsBehindIt) {
 TEST_F(PuzzleFindTest, AReleaseNearThePickUpKeepsTheItemOnTheCursor) {
     PuzzleStandIn* puzzle = Puzzle();
     ASSERT_NE(puzzle, nullptr);
-    int view = 0;
+    // A view of no cell and no zone: putting it back only moves it home.
+    ItemView* view = board->CreateChildInstance(WString(), u"carried", true, RInstanceClass::Cast(ItemView::GetStaticClass())).GetMovie<ItemView>();
+    ASSERT_NE(view, nullptr);
     puzzle->takesPress = true;
-    puzzle->onPress = [&] { board->SetCarriedItem(reinterpret_cast<ItemView*>(&view)); };
+    puzzle->onPress = [&] { board->SetCarriedItem(view); };
     Click(*board, 400, 300);
     ASSERT_NE(board->GetCarriedItem(), nullptr);
     puzzle->onPress = nullptr;
@@ -239,9 +243,10 @@ TEST_F(PuzzleFindTest, AReleaseNearThePickUpKeepsTheItemOnTheCursor) {
 }
 
 TEST_F(BoardFindTest, ARightClickPutsTheCarriedItemBack) {
-    int view = 0;
+    ItemView* view = board->CreateChildInstance(WString(), u"carried", true, RInstanceClass::Cast(ItemView::GetStaticClass())).GetMovie<ItemView>();
+    ASSERT_NE(view, nullptr);
     board->OnMouseDown(board->GetHandle(), 1);
-    board->SetCarriedItem(reinterpret_cast<ItemView*>(&view));
+    board->SetCarriedItem(view);
     ASSERT_NE(board->GetCarriedItem(), nullptr);
     Item* cup = AddItem(*board, u"cup", 300, 100);
     List(cup);
@@ -376,12 +381,12 @@ TEST_F(FindListTest, AStoredListTakesFoundItemsOutOfPlay) {
     board->ActivateItems();
     auto state = [this](const char16_t* id) { return board->FindItemById(id)->GetState(); };
     EXPECT_EQ(state(u"e1"), kItemOutOfPlay) << "found";
-    EXPECT_EQ(state(u"e2"), kItemInScene) << "still listed";
+    EXPECT_EQ(state(u"e2"), kItemUnfound) << "still listed";
     EXPECT_TRUE(board->FindItemById(u"e2")->m_findable);
     EXPECT_EQ(state(u"e3"), kItemOutOfPlay) << "unlisted, hidden";
     EXPECT_EQ(state(u"s1"), kItemOutOfPlay) << "its token is found";
-    EXPECT_EQ(state(u"s2"), kItemInScene) << "grouped without a token, tokens not hidden";
-    EXPECT_EQ(state(u"Bluebird_1"), kItemInScene) << "bonus items are left to their own lists";
+    EXPECT_EQ(state(u"s2"), kItemUnfound) << "grouped without a token, tokens not hidden";
+    EXPECT_EQ(state(u"Bluebird_1"), kItemUnfound) << "bonus items are left to their own lists";
 }
 
 } // namespace

@@ -26,7 +26,7 @@ public:
     void CollectMouseEatingRects(std::vector<TolvEngine::InstanceHandle>& out) override {
         out.insert(out.end(), popups.begin(), popups.end());
     }
-    bool HandleMouseDown() override {
+    bool HandleMouseDown(const std::vector<TolvEngine::InstanceHandle>&) override {
         Note("press");
         if (onPress) onPress();
         return takesPress;
@@ -37,6 +37,11 @@ public:
     void EvaluateProgressConditions() override { Note("conditions"); }
     void NotifyPopupPanels() override { Note("notify panels"); }
     void PlayFoundOnPopups() override { Note("found on popups"); }
+    void ApplyPopupFrames() override { Note("apply frames"); }
+    void CollectHintZones(int32_t, std::vector<IBoardZone*>&) override {}
+    IBoardZone* FindZoneForItem(const TolvEngine::WString&) override { return nullptr; }
+    IBoardZone* FindZoneOpeningPopupOf(IBoardZone*) override { return nullptr; }
+    void MarkChanged() override { Note("changed"); }
     void AdvanceCompletePopup() override { Note("complete popup"); }
     TolvEngine::WString FindFirstEscItem() override { return escItem; }
     std::vector<TolvEngine::WString> GetType8Items() override { return type8; }

@@ -77,7 +77,7 @@ TEST_F(ItemTest, BindingCapturesThePictureAndOwnsTheMovie) {
     EXPECT_EQ(movie->GetEventHandler(), cup);
     EXPECT_EQ(cup->GetMask().GetWidth(), 20);
     EXPECT_FALSE(cup->m_outlinePoints.empty());
-    EXPECT_EQ(cup->GetState(), kItemInScene);
+    EXPECT_EQ(cup->GetState(), kItemUnfound);
     EXPECT_EQ(cup->GetDepth(), int32_t(board->DrawList().size()) - 1) << "its place among the board's children";
 }
 
@@ -139,7 +139,7 @@ TEST_F(ItemTest, ActivationShowsAndDeactivationHides) {
     coupon->Activate();
     EXPECT_TRUE(coupon->m_findable);
     EXPECT_TRUE(coupon->GetMovieHandle().GetMovie<Instance_Base>()->IsVisible());
-    EXPECT_EQ(coupon->GetState(), kItemInScene);
+    EXPECT_EQ(coupon->GetState(), kItemUnfound);
 }
 
 TEST_F(ItemTest, TheKnockOnWoodSoundNeedsTheExactId) {

@@ -4,7 +4,7 @@
 #include "tests/game/scenes/letters/LettersTestSupport.h"
 
 #include "engine/core/random/Random.h"
-#include "game/puzzles/PuzzleBoard.h"
+#include "tests/game/puzzles/QuietPuzzleBoard.h"
 #include "game/scenes/popups/BagsLSpopup.h"
 #include "game/scenes/popups/CarsLSpopup.h"
 
@@ -23,7 +23,7 @@ constexpr const char* kStreetLibrary = R"(<lib>
 </lib>)";
 
 // The popup's board as the puzzle sees it: the scene record and nothing more.
-class SceneBoard : public PuzzleBoard {
+class SceneBoard : public QuietPuzzleBoard {
 public:
     SceneInfo* GetScene() override { return &scene; }
     bool IsCurrentBoard() override { return true; }

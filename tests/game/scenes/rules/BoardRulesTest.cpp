@@ -313,7 +313,7 @@ TEST_F(ConsoleTest, TheBoardCommands) {
     EXPECT_EQ(hall->m_ItemsToWin, toWin + 1);
     EXPECT_EQ(hall->m_InitialItemsToWin, 1u);
     EXPECT_NE(hall->FindListEntryById(u"hat"), nullptr);
-    EXPECT_EQ(hat->GetState(), kItemInScene);
+    EXPECT_EQ(hat->GetState(), kItemUnfound);
     for (auto& row : hall->m_FindList) row->m_IsInISpyList = true;
 
     console->Execute(u"board.removeItems 5");

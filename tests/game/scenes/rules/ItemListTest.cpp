@@ -94,7 +94,7 @@ protected:
     int InPlay(const char16_t* kind) {
         int n = 0;
         for (const auto& item : board->GetItems())
-            if (item->m_id.find(kind) != WString::npos && item->GetState() == kItemInScene) ++n;
+            if (item->m_id.find(kind) != WString::npos && item->GetState() == kItemUnfound) ++n;
         return n;
     }
 };
@@ -141,7 +141,7 @@ TEST_F(BonusTest, ASecondVisitKeepsTheStoredList) {
     board->ActivateItems();
     EXPECT_EQ(hall->m_BluebirdList.size(), 2u) << "no new pick";
     EXPECT_EQ(board->FindItemById(u"Bluebird_1")->GetState(), kItemOutOfPlay) << "found before";
-    EXPECT_EQ(board->FindItemById(u"Bluebird_3")->GetState(), kItemInScene);
+    EXPECT_EQ(board->FindItemById(u"Bluebird_3")->GetState(), kItemUnfound);
     EXPECT_EQ(board->FindItemById(u"Bluebird_2")->GetState(), kItemOutOfPlay) << "not listed";
 }
 

@@ -3,6 +3,8 @@
 #include "tests/game/shell/game/GameTestBoard.h"
 #include "tests/game/shell/game/GameTestSupport.h"
 
+#include "engine/core/classes/RInstanceClass.h"
+#include "game/scenes/inventory/ItemView.h"
 #include "game/shell/records/SceneInfo.h"
 #include "tests/game/scenes/board/PuzzleStandIn.h"
 
@@ -85,8 +87,9 @@ TEST_F(GamePauseTest, PauseDropsTheDragAndResumeRepausesAPausedBoardsPuzzle) {
     ASSERT_NE(puzzle, nullptr);
     g.SetCurrentBoard(board);
     board->SetState(kBoardPlaying);
-    int carried = 0;
-    board->SetCarriedItem(reinterpret_cast<ItemView*>(&carried));
+    ItemView* carried = board->CreateChildInstance(WString(), u"carried", true, RInstanceClass::Cast(ItemView::GetStaticClass())).GetMovie<ItemView>();
+    ASSERT_NE(carried, nullptr);
+    board->SetCarriedItem(carried);
     board->Pause();
     ASSERT_EQ(board->GetState(), kBoardStatePaused);
     puzzle->Take();
