@@ -142,6 +142,9 @@ void NameAPlayerAndOpenTheBook(bool packed) {
     tolvtest::ProgramOptions options;
     options.packed = packed;
     options.frameLimit = 400;
+    // The drawn spread and its page turns take the software device a while
+    // per frame under the sanitizers, on a machine shared with other runs.
+    options.timeoutSeconds = 240;
     options.prepare = [packed](const std::filesystem::path& tree) {
         if (packed)
             ASSERT_TRUE(tolvtest::WriteIntoArchive(tree / "game/data.dat", "script/main.luc", kReportScript));
@@ -247,9 +250,9 @@ std::string ClickOn(const std::filesystem::path& game, const char16_t* dialog, c
 // package, the main menu by Escape, its options and the quit question.
 TEST(BookProgram, AFirstJourneyThroughTheBookAndItsMenus) {
     const std::filesystem::path game = tolvtest::RunTreeDir() / "game";
-    if (!std::filesystem::exists(game / "book/book_spread.jpg") ||
-        !std::filesystem::exists(game / "ui/dlg_dialog_large.png"))
-        GTEST_SKIP() << "the sample's pictures are not in the run tree";
+    // The build draws them from the asset manifests.
+    ASSERT_TRUE(std::filesystem::exists(game / "book/book_spread.jpg")) << "the book's pictures are missing";
+    ASSERT_TRUE(std::filesystem::exists(game / "ui/dlg_dialog_large.png")) << "the dialogs' pictures are missing";
     const Placed carefree = PlaceIn(game / "book/book_library.xml", u"book_locations", u"carefree");
     const Placed station = PlaceIn(game / "book/book_library.xml", u"book_locations", u"btn_station");
     const auto radio = PngSize(game / "book/radio.png");
