@@ -485,6 +485,9 @@ void Board::CompleteAndGoTo(const WString& sceneName) {
         Log(kLogUi, "Board: no location holds the next scene %s; scene %s completes in place",
             WideToUtf8(sceneName).c_str(), WideToUtf8(m_scene->m_Name).c_str());
         m_nextScene = nullptr;
+        // A board that marked its scene won before moving on (the mini-games
+        // do) must still be won here once, or it would wait in play for ever.
+        if (GetState() != kBoardCompleted && m_scene->m_Status == kSceneCompleted) m_scene->m_Status = kSceneInProgress;
         CompleteScene();
         return;
     }

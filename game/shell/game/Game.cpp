@@ -201,6 +201,9 @@ void Game::EnterBook() {
         SetState(eGameProfile);
         return;
     }
+    // The book was made hidden; a returning player comes here straight from
+    // the splash, with no new-player page to show it.
+    book->SetVisible(true);
     book->SetInputEnabled(true);
     if (!BookStateKept(book->GetState())) book->SetState(kBookShowing);
     SetLoading(false, false);

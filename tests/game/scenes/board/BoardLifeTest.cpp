@@ -339,14 +339,22 @@ TEST_F(BoardTest, HandOverToTheNextScene) {
 }
 
 TEST_F(BoardTest, HandOverToAnUnknownSceneCompletesInPlace) {
-    hall->m_Status = kSceneInProgress;
-    Board* board = StartBoard(hall);
-    Step(2);
-    board->CompleteAndGoTo(u"no_such_scene");
-    EXPECT_EQ(board->GetState(), kBoardCompleted);
-    EXPECT_EQ(hall->m_Status, kSceneCompleted);
-    EXPECT_TRUE(hall->m_Transitions.empty());
-    EXPECT_EQ(game->GetCurrentBoard(), board);
+    // A mini-game marks its scene won itself before it moves on; the board
+    // must still complete rather than wait in play.
+    for (const bool markedWonFirst : {false, true}) {
+        SCOPED_TRACE(markedWonFirst ? "marked won first" : "in progress");
+        hall->m_Status = kSceneInProgress;
+        Board* board = StartBoard(hall);
+        Step(2);
+        if (markedWonFirst) hall->m_Status = kSceneCompleted;
+        board->CompleteAndGoTo(u"no_such_scene");
+        EXPECT_EQ(board->GetState(), kBoardCompleted);
+        EXPECT_EQ(hall->m_Status, kSceneCompleted);
+        EXPECT_TRUE(hall->m_Transitions.empty());
+        EXPECT_EQ(game->GetCurrentBoard(), board);
+        game->CloseCurrentBoard(false);
+        Step(2);
+    }
 }
 
 TEST_F(BoardTest, HelpersFindChildrenByPrefixAndScenesByName) {

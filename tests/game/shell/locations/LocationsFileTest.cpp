@@ -282,7 +282,7 @@ TEST_F(LocationsFileTest, TheSampleFilesRead) {
     for (const char* name : {"locations.xml", "locations_translation.xml", "levels.xml"})
         files[Utf8ToWide(name)] = tolvtest::ReadFileBytes(folder + name);
     book.ReadFiles();
-    ASSERT_EQ(book.GetLevels().m_Levels.size(), 3u);
+    ASSERT_EQ(book.GetLevels().m_Levels.size(), 4u);
     const Locations& locations = book.GetLocations();
     ASSERT_EQ(locations.m_Locations.size(), 3u);
     // Every level entry names a scene of the locations.
@@ -302,6 +302,9 @@ TEST_F(LocationsFileTest, TheSampleFilesRead) {
     ASSERT_EQ(pier->m_ZoomInfos.size(), 1u);
     EXPECT_EQ(pier->m_ZoomInfos[0]->m_Name, u"harbour_pier_crate");
     EXPECT_EQ(pier->m_ZoomInfos[0]->m_CompleteMessageType, 0);
+    // The market's two boards are made by their classes.
+    EXPECT_EQ(locations.FindScene(u"Market", u"market_square")->m_BoardClass, u"PipesBoard");
+    EXPECT_EQ(locations.FindScene(u"Market", u"ftm_rings_scene")->m_BoardClass, u"FTMBoard");
 }
 
 } // namespace
