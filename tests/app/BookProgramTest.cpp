@@ -251,6 +251,14 @@ TEST(BookProgram, AFirstJourneyThroughTheBookAndItsMenus) {
     options.timeoutSeconds = 300;
     options.prepare = [](const std::filesystem::path& tree) {
         tolvtest::WriteFileBytes(tree / "game/input/script/main.luc", kJourneyScript);
+        // Level 1 also sends the player to the station hall, whose scene has no package.
+        const std::filesystem::path levels = tree / "game/input/levels.xml";
+        std::string text = tolvtest::ReadFileBytes(levels);
+        const std::string harbour = R"(<LEVEL_ENTRY locationTitle="Harbour" sceneName="harbour_pier" locationBtn="btn_harbour"/>)";
+        const size_t at = text.find(harbour);
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at, R"(<LEVEL_ENTRY locationTitle="Station" sceneName="station_hall" locationBtn="btn_station"/>)");
+        tolvtest::WriteFileBytes(levels, text);
     };
     tolvtest::TempDir scripts;
     tolvtest::WriteFileBytes(scripts.Path() / "input.txt", input);

@@ -46,7 +46,11 @@ public:
     void OnMessage(const TolvEngine::WString& message, TolvEngine::Container* sender) override;
     void OnMissOverPopup() override { m_held = -1; }
     void OnItemClicked() override { m_held = -1; }
-    void OnZoneClicked() override { m_held = -1; }
+    // A ring of the fountain is itself a zone of the ring popup: its own zone
+    // taking the press must not let go of it, or no ring could be dragged.
+    void OnZoneClicked() override {
+        if (m_held < 0 || size_t(m_held) >= m_pieces.size() || !m_pieces[size_t(m_held)]->m_zone) m_held = -1;
+    }
     void OnLoad(TolvEngine::InstanceHandle handle) override;
     void OnMouseDown(TolvEngine::InstanceHandle instance, int32_t button) override;
     void OnMouseUp(TolvEngine::InstanceHandle instance, int32_t button) override;
