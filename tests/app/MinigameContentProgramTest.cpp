@@ -4,10 +4,9 @@
 // by turning or pairing exactly what the saved deal needs; the saved profile
 // then shows the scene completed. Every place clicked is read from the run
 // tree's files; the first frame of each board shows its pieces as dealt.
-#include "engine/core/files/ByteBuffer.h"
-#include "engine/core/store/StorageKey.h"
 #include "engine/render/textures/ImageDecoders.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SavedProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -156,20 +155,7 @@ fs::path SaveFile(const fs::path& home) {
 }
 
 // The profile file's text, deciphered, its UTF-16 characters narrowed.
-std::string ReadSave(const fs::path& home) {
-    const fs::path path = SaveFile(home);
-    const std::string file = path.empty() ? std::string() : tolvtest::ReadFileBytes(path);
-    if (file.size() <= 4) return "(no save)";
-    TolvEngine::ByteBuffer payload;
-    payload.Bytes().assign(file.begin() + 4, file.end());
-    uint8_t key[TolvEngine::kStorageKeySize];
-    TolvEngine::BuildStorageKeyFrom(u"Vowmere - Orvenna", key);
-    TolvEngine::ByteBuffer::Decipher(payload, key);
-    std::string text;
-    const std::vector<uint8_t>& bytes = payload.Bytes();
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back(char(bytes[i]));
-    return text;
-}
+std::string ReadSave(const fs::path& home) { return tolvtest::ReadSavedProfile(home); }
 
 // Writes the profile file back as plain UTF-16 text, which the store reads too.
 void WriteSave(const fs::path& home, const std::string& text) {
