@@ -250,6 +250,13 @@ TEST(HarbourSceneProgram, ANewPlayerPlaysTheHarbourThrough) {
     ASSERT_EQ(closeUp.width, 1024u);
     EXPECT_GT(closeUp.Colours(200, 0, 1024, 768), 2000u);
 
+    // The won scene's banner carries its own line in the label's gold.
+    const Frame complete = ReadFrame(run.frames, FrameAt(line.complete));
+    ASSERT_EQ(complete.width, 1024u);
+    EXPECT_GT(complete.CountNear(250, 372, 930, 428, 0xE8C76A, 30), 800u) << "the banner's title is drawn";
+    // Back in the book, the next level is open.
+    EXPECT_NE(run.save.find(R"(<m_CurrentLevelNumber type="int" value="2"/>)"), std::string::npos);
+
     // The same input gives the same frames and the same files.
     const PlayedRun again = PlayTheHarbour(line, second.Path());
     EXPECT_EQ(again.save, run.save);
