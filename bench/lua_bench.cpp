@@ -5,6 +5,8 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/ScriptPreprocessor.h"
 
+#include "bench/PairedTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
@@ -58,7 +60,7 @@ void BM_SafeCallEmptyFunction(benchmark::State& state) {
         lua_getfield(L, LUA_GLOBALSINDEX, "empty");
         benchmark::DoNotOptimize(lua::SafeCall(L, 0, 0));
     }
-    lua_close(L);
+    CloseLuaState(L);
 }
 BENCHMARK(BM_SafeCallEmptyFunction);
 
@@ -68,8 +70,31 @@ void BM_BarePcallEmptyFunction(benchmark::State& state) {
         lua_getfield(L, LUA_GLOBALSINDEX, "empty");
         benchmark::DoNotOptimize(lua_pcall(L, 0, 0, 0));
     }
-    lua_close(L);
+    CloseLuaState(L);
 }
 BENCHMARK(BM_BarePcallEmptyFunction);
+
+// Both calls in alternating batches of 1,000: "ratio" is the engine's
+// protected call over the bare lua_pcall.
+void BM_SafeCallOverBarePcall(benchmark::State& state) {
+    lua_State* L = StateWithEmptyFunction();
+    constexpr int kBatch = 1000;
+    benchpair::RunPaired(
+        state, kBatch,
+        [L] {
+            for (int i = 0; i < kBatch; ++i) {
+                lua_getfield(L, LUA_GLOBALSINDEX, "empty");
+                benchmark::DoNotOptimize(lua::SafeCall(L, 0, 0));
+            }
+        },
+        [L] {
+            for (int i = 0; i < kBatch; ++i) {
+                lua_getfield(L, LUA_GLOBALSINDEX, "empty");
+                benchmark::DoNotOptimize(lua_pcall(L, 0, 0, 0));
+            }
+        });
+    CloseLuaState(L);
+}
+BENCHMARK(BM_SafeCallOverBarePcall)->Iterations(3000);
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "engine/core/script/LuaArgs.h"
 #include "engine/core/script/LuaBaseSubclass.h"
 
+#include "bench/PairedTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
@@ -71,6 +73,30 @@ void RunLoop(benchmark::State& state, const char* code, bool bound) {
 void BM_MillionNativeMethodCalls(benchmark::State& state) { RunLoop(state, kMethodLoop, true); }
 void BM_MillionBareCFunctionCalls(benchmark::State& state) { RunLoop(state, kBareLoop, false); }
 
+// The same two loops in alternating batches of 10,000 calls: "ratio" is the
+// method call's cost over the bare function's.
+void BM_NativeMethodOverBareCFunction(benchmark::State& state) {
+    LuaMgr2 mgr;
+    mgr.Init();
+    lua_State* L = mgr.GetState();
+    BenchCounter counter;
+    counter.PushToLua();
+    counter.PushTable();
+    lua_setglobal(L, "counter");
+    lua_pushcfunction(L, BareAdd);
+    lua_setglobal(L, "bare_add");
+    luaL_loadstring(L, "local o = counter for i = 1, 10000 do o:Add(1) end");
+    const int method = luaL_ref(L, LUA_REGISTRYINDEX);
+    luaL_loadstring(L, "local add = bare_add for i = 1, 10000 do add(1) end");
+    const int bare = luaL_ref(L, LUA_REGISTRYINDEX);
+    const auto run = [L](int chunk) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
+        lua_call(L, 0, 0);
+    };
+    benchpair::RunPaired(state, 10000, [&] { run(method); }, [&] { run(bare); });
+    benchmark::DoNotOptimize(counter.total + g_bareTotal);
+}
+
 void BM_OnUpdate5000Objects(benchmark::State& state) {
     LuaMgr2 mgr;
     mgr.Init();
@@ -92,4 +118,5 @@ void BM_OnUpdate5000Objects(benchmark::State& state) {
 
 BENCHMARK(BM_MillionNativeMethodCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MillionBareCFunctionCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeMethodOverBareCFunction)->Iterations(300);
 BENCHMARK(BM_OnUpdate5000Objects)->ArgName("handler")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,19 @@ include(GoogleTest)
 # Shared compile settings for the project's own targets.
 add_library(tolv_options INTERFACE)
 target_compile_options(tolv_options INTERFACE -Wall -Wextra)
+# Our code builds without warnings; CI turns any new one into a failure.
+# System and package headers come in as system includes, so they are not ours to fix.
+if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "false")
+  set(tolv_werror_default ON)
+else()
+  set(tolv_werror_default OFF)
+endif()
+option(TOLV_WERROR "Treat compiler warnings in the project's own code as errors" ${tolv_werror_default})
+# The GCC builds are the ones kept warning-free (scripts/test, run, bench);
+# the clang build of the fuzz targets keeps its warnings as warnings.
+if(TOLV_WERROR)
+  target_compile_options(tolv_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Werror>)
+endif()
 target_include_directories(tolv_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(TOLV_FUZZ)
   # Coverage for libFuzzer in every library; the fuzz programs add its main.

@@ -367,10 +367,7 @@ void EngineManager::Step(bool render) {
         WidescreenBarsToFront();
         const uint32_t presented = m_renderManager ? m_renderManager->GetFrameCounter() : 0;
         if (m_renderManager) m_renderManager->RenderFrame();
-        if (!m_renderManager || m_renderManager->GetFrameCounter() != presented) {
-            platform::FramePresented();
-            if (m_game) ReportFramePresentedToClient();
-        }
+        if (!m_renderManager || m_renderManager->GetFrameCounter() != presented) platform::FramePresented();
         frame.unlock();
         WidescreenBarsToFront();
         RestoreClientSize();

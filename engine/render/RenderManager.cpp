@@ -12,6 +12,7 @@
 #include "engine/render/QuadBatcher.h"
 #include "engine/render/RenderEventSubscriber.h"
 #include "engine/render/RenderManagerContext.h"
+#include "engine/render/textures/ResourceTextureD3D.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/device/SoftwareDevice.h"
@@ -464,14 +465,56 @@ void RenderManager::CheckMonitorChange() {
 
 uint32_t RenderManager::GetCurrentCursor() const { return m_cursors.empty() ? 0 : m_cursors.back().cursorId; }
 
+void RenderManager::PushCursor(uint32_t cursorId, const WString& fileName, int32_t hotX, int32_t hotY) {
+    m_cursors.push_back({cursorId, fileName, hotX, hotY, 0});
+    ApplyHardwareCursor();
+}
+
+void RenderManager::PopCursor() {
+    if (m_cursors.empty()) return;
+    m_cursors.pop_back();
+    if (!ApplyHardwareCursor()) {
+        // Back to the system's arrow.
+        m_cursorImage = {};
+        Windows().SetCursorImage(nullptr);
+    }
+}
+
 bool RenderManager::ApplyHardwareCursor() {
     if (m_cursors.empty() || !m_device) return false;
     if (!(m_caps.cursorCaps & (platform::kCursorCapsColor | platform::kCursorCapsLowRes))) {
         m_cursors.clear();
         return false;
     }
-    // The 2D device has no cursor of its own: the system cursor stays.
-    return false;
+    ResourceManager* resources = m_owner ? m_owner->GetResourceManager() : ResourceManager::GetInstance();
+    if (!resources) return false;
+    CursorEntry& top = m_cursors.back();
+    if (!top.textureId) top.textureId = ResourceTextureD3D::Acquire(top.fileName, *resources, false);
+    ResourceTextureD3D* texture = ResourceTextureD3D::Get(*resources, top.textureId);
+    if (!texture || !texture->GetTexture()) {
+        Log(kLogRendering, "%ls: the cursor picture cannot be loaded", top.fileName.c_str());
+        return false;
+    }
+    const TextureSize image = texture->GetImageSize();
+    const TextureLock lock(texture->GetTexture());
+    if (!lock.IsLocked() || image.width > lock.Width() || image.height > lock.Height()) return false;
+    platform::CursorImage cursor;
+    cursor.width = int(image.width);
+    cursor.height = int(image.height);
+    cursor.hotX = top.hotX;
+    cursor.hotY = top.hotY;
+    cursor.pixels.resize(size_t(image.width) * image.height);
+    for (uint32_t y = 0; y < image.height; ++y)
+        std::memcpy(&cursor.pixels[size_t(y) * image.width], lock.Row(y), size_t(image.width) * sizeof(uint32_t));
+    if (!Windows().SetCursorImage(&cursor)) return false;
+    m_cursorImage = std::move(cursor);
+    Windows().ShowCursor(true);
+    return true;
+}
+
+bool RenderManager::ShowDeviceCursor() {
+    if (m_cursorImage.pixels.empty()) return false;
+    return Windows().SetCursorImage(&m_cursorImage);
 }
 
 // ---------------------------------------------------------------- frame
@@ -542,6 +585,7 @@ void RenderManager::DrawFrame() {
     m_context->Clear(0, nullptr, flags, m_backgroundColor, 1.0f, 0);
 
     m_frameAborted = false;
+    m_sceneChanged = m_overlayChanged = false;
     if (m_hooks.renderScene) m_hooks.renderScene(*this);
     if (!m_frameAborted) {
         if (m_batcher) m_batcher->SetBatch(nullptr);
@@ -557,6 +601,11 @@ void RenderManager::DrawFrame() {
 
 void RenderManager::Present() {
     if (!IsReady() || !m_device) return;
+    if (IsRedrawRequested()) {
+        // The last frame is out of date: draw (and present) a new one.
+        DrawFrame();
+        return;
+    }
     if (m_device->Present() != platform::kErrDeviceLost) return;
     platform::IClock& clock = platform::Clock();
     clock.Sleep(kLostSleepMs);

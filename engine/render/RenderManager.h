@@ -13,6 +13,7 @@
 #include "engine/render/TListItem.h"
 #include "platform/Messages.h"
 #include "platform/device/Device.h"
+#include "platform/window/WindowSystem.h"
 
 #include <cstdint>
 #include <functional>
@@ -89,9 +90,21 @@ public:
     std::unique_ptr<CDynamicVertexBuffer> CreateVertexBuffer(uint32_t capacity, uint32_t stride, uint32_t fvf);
     std::unique_ptr<CDynamicIndexBuffer> CreateIndexBuffer(uint32_t capacity);
 
-    // Hardware cursor stack: nothing in the engine pushes onto it.
+    // Hardware cursor stack: the top entry's picture is the device's cursor,
+    // which the window system shows in place of its arrow. The engine itself
+    // pushes nothing; an empty stack leaves the system cursor.
+    void PushCursor(uint32_t cursorId, const WString& fileName, int32_t hotX, int32_t hotY);
+    void PopCursor();
     uint32_t GetCurrentCursor() const;
     bool ApplyHardwareCursor();
+    // The cursor message: the system arrow gives way to the device's cursor.
+    bool ShowDeviceCursor();
+
+    // Something drawn changed: the scene and the overlays are drawn anew at
+    // the next frame, and a repaint of the window draws instead of showing
+    // the last frame again.
+    void RequestRedraw() { m_sceneChanged = m_overlayChanged = true; }
+    bool IsRedrawRequested() const { return m_sceneChanged || m_overlayChanged; }
 
     uint32_t GetRenderedFrameCount() const override { return m_frameCounter; }
     uint32_t GetFrameCounter() const { return m_frameCounter; }
@@ -198,12 +211,16 @@ private:
     uint32_t m_frameCounter = 0;
     bool m_frameAborted = false;
     bool m_switching = false;
+    // The two change flags; a drawn frame clears them.
+    bool m_sceneChanged = false, m_overlayChanged = false;
     uint32_t m_deviceState = kDeviceStateNone;
     // Recovery tries from state 257 and the frame count of the last one.
     uint32_t m_outOfMemoryTries = 0;
     uint32_t m_outOfMemoryFrame = 0;
     bool m_outOfMemoryQuit = false;
     std::vector<CursorEntry> m_cursors;
+    // The picture of the top entry as last applied (empty: none).
+    platform::CursorImage m_cursorImage;
     uint32_t m_desktopWidth = 0, m_desktopHeight = 0;
     float m_letterboxScale = 1.0f;
     bool m_widescreen = true;

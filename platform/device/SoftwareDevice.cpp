@@ -1053,6 +1053,8 @@ DeviceResult SoftwareDeviceFactory::GetDeviceCaps(uint32_t adapter, DeviceType t
     c.deviceType = DeviceType::Hal;
     c.adapterOrdinal = 0;
     c.maxTextureWidth = c.maxTextureHeight = kMaxTextureSize;
+    // Colour cursors are shown by the window system over the presented frame.
+    c.cursorCaps = kCursorCapsColor;
     c.maxActiveLights = kMaxLights;
     c.maxPrimitiveCount = 0xFFFFF;
     c.maxVertexIndex = 0xFFFF;

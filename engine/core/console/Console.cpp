@@ -3,6 +3,7 @@
 #include "engine/core/EngineManager.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/lua/LuaMgr2.h"
+#include "engine/render/RenderManager.h"
 #include "engine/scene/IHandleTarget.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "engine/ui/input/UserInterface.h"
@@ -172,6 +173,10 @@ Console::Namespace* Console::FindNamespace(const WString& name, WString& functio
 }
 
 void Console::Print(const WString& line) { m_output.push_back(line); }
+
+void Console::RequestRedraw() {
+    if (RenderManager* render = RenderManager::GetInstance()) render->RequestRedraw();
+}
 
 void Console::PrintHelp(WString& out) const {
     for (const auto& [nsName, ns] : m_root.children) {

@@ -98,8 +98,8 @@ private:
     InstanceHandle GetSceneRoot() const;
     void LeaveOverlay();
     void EnterOverlay();
-    // The render manager's change flags, once there is one to ask.
-    void RequestRedraw() {}
+    // Sets the render manager's change flags when there is one.
+    static void RequestRedraw();
 
     std::vector<WString> m_output; // only grows
     std::vector<InstanceFunction> m_instanceFunctions;

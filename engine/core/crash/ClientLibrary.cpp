@@ -96,7 +96,7 @@ void ReportOptionsToClient(const WString* names, const WString* values, uint32_t
 
 void ReportShutdownToClient(const char16_t* part) { g_entries.shutdown(part); }
 
-void ReportScreenOpenedToClient(double time, const WString& screen) { g_entries.screenOpened(time, screen.c_str()); }
+void ReportScreenOpenedToClient(const WString& screen) { g_entries.screenOpened(EngineSeconds(), screen.c_str()); }
 
 void ReportFramePresentedToClient() { g_entries.framePresented(); }
 

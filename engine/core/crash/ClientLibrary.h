@@ -36,7 +36,8 @@ struct ClientEntryTable {
     void (*entry6)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t); // 6
     void (*entry7)(uint32_t, uint32_t, uint32_t, uint32_t);                     // 7
     void (*entry8)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
-    // 9: the game's dialogs when they open: the time and the screen's name.
+    // 9: the game's dialogs when they open: the engine time and one word,
+    // the screen's name (a text pointer is the word on this platform).
     void (*screenOpened)(double time, ClientText screen);
     // 10: (time, "fullscreen", "on" or "off", -1).
     void (*event)(double time, ClientText name, ClientText value, int32_t extra);
@@ -77,8 +78,8 @@ void ReportFullScreenToClient(const char16_t* text);
 void ReportOptionsToClient(const WString* names, const WString* values, uint32_t count, double engineTime);
 // Ordinal 4.
 void ReportShutdownToClient(const char16_t* part);
-// Ordinal 9.
-void ReportScreenOpenedToClient(double time, const WString& screen);
+// Ordinal 9 with the engine time: a dialog of that name opened.
+void ReportScreenOpenedToClient(const WString& screen);
 // Ordinal 27.
 void ReportFramePresentedToClient();
 

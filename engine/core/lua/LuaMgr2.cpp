@@ -67,7 +67,7 @@ struct LuaMgr2Loaders {
 
 LuaMgr2::~LuaMgr2() {
     if (m_state) {
-        lua_close(m_state);
+        CloseLuaState(m_state);
         m_state = nullptr;
         SetLuaLoaderHooks(nullptr, nullptr);
         SetLuaErrorHook(nullptr);

@@ -8,11 +8,17 @@
 
 namespace TolvEngine {
 
+namespace detail {
+const void* g_objectMetatable = nullptr;
+}
+using detail::g_objectMetatable;
+
 namespace {
 
 int g_errorHandlerRef = LUA_NOREF;
 int g_weakTableRef = LUA_NOREF;
 int g_objectMetatableRef = LUA_NOREF;
+lua_State* g_objectMetatableOwner = nullptr;
 LuaLoaderHook g_fileHook = nullptr;
 LuaLoaderHook g_textHook = nullptr;
 LuaErrorHook g_errorHook = nullptr;
@@ -35,6 +41,16 @@ int ExecString(lua_State* L) { return ExecThrough(L, g_textHook); }
 int GetLuaErrorHandlerRef() { return g_errorHandlerRef; }
 int GetLuaWeakTableRef() { return g_weakTableRef; }
 int GetLuaObjectMetatableRef() { return g_objectMetatableRef; }
+
+void CloseLuaState(lua_State* L) {
+    if (!L) return;
+    // The metatable's address dies with the state: a later table there is not ours.
+    if (L == g_objectMetatableOwner) {
+        g_objectMetatable = nullptr;
+        g_objectMetatableOwner = nullptr;
+    }
+    lua_close(L);
+}
 
 void SetLuaLoaderHooks(LuaLoaderHook file, LuaLoaderHook text) {
     g_fileHook = file;
@@ -82,6 +98,8 @@ lua_State* CreateLuaState() {
     lua_createtable(L, 0, 1);
     lua_pushcfunction(L, lua::ObjectGC);
     lua_setfield(L, -2, "__gc");
+    g_objectMetatable = lua_topointer(L, -1);
+    g_objectMetatableOwner = L;
     g_objectMetatableRef = luaL_ref(L, LUA_REGISTRYINDEX);
 
     lua_pushcfunction(L, lua::BuildType);
@@ -115,14 +133,19 @@ int LuaPanic(lua_State* L) {
 namespace lua {
 
 bool SafeCall(lua_State* L, int nargs, int nresults) {
-    if (!L || nargs < 0 || lua_gettop(L) < nargs + 1) return false;
+    if (!L || nargs < 0) return false;
     const int f = lua_gettop(L) - nargs;
+    if (f < 1) return false;
     lua_rawgeti(L, LUA_REGISTRYINDEX, g_errorHandlerRef);
     lua_insert(L, f);
     const int rc = lua_pcall(L, nargs, nresults, f);
-    if (rc != 0) lua_pop(L, 1);
+    if (rc != 0 || nresults == 0) {
+        // The handler is on top (with the error message above it): both go at once.
+        lua_settop(L, f - 1);
+        return rc == 0;
+    }
     lua_remove(L, f);
-    return rc == 0;
+    return true;
 }
 
 } // namespace lua

@@ -14,6 +14,14 @@ lua_State* CreateLuaState();
 int GetLuaErrorHandlerRef();
 int GetLuaWeakTableRef();       // empty table, values weak
 int GetLuaObjectMetatableRef(); // metatable of every object userdata
+// Its address in the newest state (null once that state is closed); read on
+// the hot path of every script method.
+namespace detail {
+extern const void* g_objectMetatable;
+}
+inline const void* GetLuaObjectMetatable() { return detail::g_objectMetatable; }
+// Closes a state made by CreateLuaState.
+void CloseLuaState(lua_State* L);
 
 // Load a chunk onto the stack of L (the calling thread, which may be a
 // coroutine of the engine's state); true when one was left there. Null until

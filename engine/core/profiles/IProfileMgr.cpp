@@ -91,12 +91,19 @@ bool IProfileMgr::SaveXML(XmlNode*) const {
     return true;
 }
 
-void IProfileMgr::Save() {
+void IProfileMgr::KeepFullScreenChoice() {
     if (m_currentProfile) m_currentProfile->m_PrefersFullscreen = m_host->IsFullScreen();
+}
+
+void IProfileMgr::Save() {
+    KeepFullScreenChoice();
     SaveXML(nullptr);
 }
 
 IProfile* IProfileMgr::CreateProfile(const WString& name) {
+    // The player being left keeps the display mode chosen so far; the one
+    // save below writes it together with the new profile.
+    KeepFullScreenChoice();
     auto profile = std::make_unique<IProfile>(name);
     profile->m_PrefersFullscreen = m_host->IsFullScreen();
     profile->m_Widescreen = m_host->IsWidescreen();

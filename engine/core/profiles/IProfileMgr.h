@@ -60,6 +60,8 @@ private:
     void ApplyVolumes(const IProfile& profile);
     IProfile* FindProfile(const WString& name) const;
     void KeepFileAside(const char* reason);
+    // The engine's current full-screen state becomes the current profile's choice.
+    void KeepFullScreenChoice();
 
     WString m_fileName;
     InfoList m_globalInfos;

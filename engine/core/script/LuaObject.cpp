@@ -9,15 +9,35 @@ namespace TolvEngine::lua {
 
 namespace {
 
-// The weak block of an object userdata; null for any other value (a script
-// can store any userdata under the NULL key, so the metatable is checked).
+// Whether the userdata at index is an object userdata: a script can store
+// any userdata under the NULL key, so the metatable and the size are checked.
+// Leaves the metatable pushed when it answers true (one pop for both later).
+bool IsObjectUserdataKeepingMetatable(lua_State* L, int index) {
+    if (!lua_getmetatable(L, index)) return false;
+    bool ours = lua_topointer(L, -1) == GetLuaObjectMetatable();
+    if (!ours) {
+        // Another state than the newest: compare with its own registry entry.
+        lua_rawgeti(L, LUA_REGISTRYINDEX, GetLuaObjectMetatableRef());
+        ours = lua_rawequal(L, -1, -2);
+        lua_pop(L, 1);
+    }
+    const int below = index < 0 && index > LUA_REGISTRYINDEX ? index - 1 : index; // under the metatable
+    if (ours && lua_objlen(L, below) == sizeof(WeakRefBlock*)) return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+bool IsObjectUserdata(lua_State* L, int index) {
+    if (!IsObjectUserdataKeepingMetatable(L, index)) return false;
+    lua_pop(L, 1);
+    return true;
+}
+
+// The weak block of an object userdata; null for any other value (a light
+// userdata has no metatable of ours).
 WeakRefBlock** ObjectBlockAt(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, GetLuaObjectMetatableRef());
-    const bool ours = lua_rawequal(L, -1, -2);
-    lua_pop(L, 2);
-    if (!ours || lua_objlen(L, index) != sizeof(WeakRefBlock*)) return nullptr;
-    return static_cast<WeakRefBlock**>(lua_touserdata(L, index));
+    void* data = lua_touserdata(L, index);
+    return data && IsObjectUserdata(L, index) ? static_cast<WeakRefBlock**>(data) : nullptr;
 }
 
 ILuaObject* BindingOf(Referenced* object) { return dynamic_cast<ILuaObject*>(object); }
@@ -63,16 +83,30 @@ void CreateObjectTable(lua_State* L, Referenced* object, ILuaObject* binding, co
     binding->ConnectTable(L, table);
 }
 
-WeakRef GetObjectRef(lua_State* L, int index) {
-    index = AbsIndex(L, index);
-    if (lua_type(L, index) != LUA_TTABLE) return {};
+Referenced* ObjectAt(lua_State* L, int index) {
+    if (index < 0) index = AbsIndex(L, index);
+    if (lua_type(L, index) != LUA_TTABLE) return nullptr;
     lua_pushlightuserdata(L, nullptr);
-    SafeGetTable(L, index);
-    WeakRef ref;
-    if (WeakRefBlock** block = ObjectBlockAt(L, -1)) ref = WeakRef(*block ? (*block)->object : nullptr);
-    lua_pop(L, 1);
-    return ref;
+    // The userdata lives in the object table itself: one raw read finds it;
+    // otherwise the key is looked up the way Lua would.
+    lua_rawget(L, index);
+    void* data = lua_touserdata(L, -1);
+    if (!data) {
+        lua_pop(L, 1);
+        lua_pushlightuserdata(L, nullptr);
+        SafeGetTable(L, index);
+        data = lua_touserdata(L, -1);
+    }
+    if (!data || !IsObjectUserdataKeepingMetatable(L, -1)) {
+        lua_pop(L, 1);
+        return nullptr;
+    }
+    const WeakRefBlock* block = *static_cast<WeakRefBlock**>(data);
+    lua_pop(L, 2); // the metatable and the userdata
+    return block ? block->object : nullptr;
 }
+
+WeakRef GetObjectRef(lua_State* L, int index) { return WeakRef(ObjectAt(L, index)); }
 
 bool GetObjectArg(lua_State* L, WeakRef& out) {
     out = GetObjectRef(L, 2);

@@ -6,6 +6,8 @@
 #include "engine/core/Referenced.h"
 #include "engine/core/script/LuaTable.h"
 
+#include <typeinfo>
+
 struct lua_State;
 
 namespace TolvEngine::lua {
@@ -55,8 +57,11 @@ extern template class LuaObjectBaseImpl<_LuaWeakRef>;
 // The object table (left on the stack) of class className, connected to object.
 void CreateObjectTable(lua_State* L, Referenced* object, ILuaObject* binding, const char* className);
 
-// The object bound to the table at index; empty when index holds no object
-// table or the object is deleted.
+// The object bound to the table at index; null when index holds no object
+// table or the object is deleted. Valid while the object lives: the hot path
+// of every script method, so nothing is counted.
+Referenced* ObjectAt(lua_State* L, int index);
+// The same, held as a weak reference.
 WeakRef GetObjectRef(lua_State* L, int index);
 inline WeakRef GetSelfObject(lua_State* L) { return GetObjectRef(L, 1); }
 bool GetObjectArg(lua_State* L, WeakRef& out);
@@ -64,17 +69,27 @@ inline bool HasBoundObject(const WeakRef& ref) { return ref.Get() != nullptr; }
 // The object behind an object userdata, null when deleted or not one.
 Referenced* UserdataToObject(lua_State* L, int index);
 
+// The object as a T, or null. An object of exactly that class needs no walk
+// of the class hierarchy.
+template <class T>
+T* CastObject(Referenced* object) {
+    if (!object) return nullptr;
+    if constexpr (requires { static_cast<T*>(object); }) {
+        if (typeid(*object) == typeid(T)) return static_cast<T*>(object);
+    }
+    return dynamic_cast<T*>(object);
+}
+
 // The self of a script method, when it is still alive and a T.
 template <class T>
 class Self {
 public:
-    explicit Self(lua_State* L) : m_ref(GetSelfObject(L)), m_object(dynamic_cast<T*>(m_ref.Get())) {}
+    explicit Self(lua_State* L) : m_object(CastObject<T>(ObjectAt(L, 1))) {}
     T* operator->() const { return m_object; }
     T* Get() const { return m_object; }
     explicit operator bool() const { return m_object != nullptr; }
 
 private:
-    WeakRef m_ref;
     T* m_object;
 };
 

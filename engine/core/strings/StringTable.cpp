@@ -93,6 +93,11 @@ WString StringTable::GetString(const WString& key) {
     return key;
 }
 
+bool StringTable::HasKey(const WString& key) {
+    StringTable* self = GetInstance();
+    return self && self->m_translations.count(ToLowerCopy(key)) != 0;
+}
+
 WString StringTable::Translate(const WString& key, WString& source) {
     if (StringTable* self = GetInstance()) {
         const auto found = self->m_translationsWithSource.find(ToLowerCopy(key));

@@ -32,6 +32,8 @@ public:
 
     // The translation of the key, or the key itself (unchanged).
     static WString GetString(const WString& key);
+    // Whether the translation table holds the key, under the same case rule as GetString.
+    static bool HasKey(const WString& key);
     // As GetString from the table with sources; source is set only when found.
     static WString Translate(const WString& key, WString& source);
 

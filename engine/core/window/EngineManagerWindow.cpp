@@ -2,6 +2,7 @@
 // creating and showing the window, activation, deactivation and the switch
 // between the two display modes.
 #include "engine/core/EngineManager.h"
+#include "engine/core/crash/ClientLibrary.h"
 
 #include "engine/render/canvas/RenderCanvasManager.h"
 #include "engine/render/text/TextRenderer.h"
@@ -116,6 +117,8 @@ bool EngineManager::CreateRenderManager() {
     m_renderManager->Hooks().renderScene = [this](RenderManager&) {
         if (m_userInterface) m_userInterface->Render();
     };
+    // The client library hears of every present, failed or not, while the game is there.
+    m_renderManager->Hooks().afterPresent = [] { ReportFramePresentedToClient(); };
     // The canvases are made with the first device; the fonts' rendered texts
     // go before every reset.
     CRenderCanvasManager::Install(*m_renderManager);
@@ -213,6 +216,7 @@ void EngineManager::SetFullScreen(bool full) {
     m_fullScreen = full;
 
     if (!full) {
+        if (m_clientLibraryActive) ReportFullScreenToClient(u"off");
         if (m_renderManager && !m_renderManager->IsWindowed()) {
             m_renderManager->SetWindowed(true);
             m_renderManager->SetSwitching(true);
@@ -232,6 +236,7 @@ void EngineManager::SetFullScreen(bool full) {
             m_windowTop = placed.top;
         }
         windows.SetWindowStyle(window, (windows.GetWindowStyle(window) & ~kWindowModeStyle) | platform::WS_POPUP);
+        if (m_clientLibraryActive) ReportFullScreenToClient(u"on");
         if (m_renderManager) m_renderManager->SetFullscreen(true);
         if (!m_renderManager || !m_renderManager->GetWidescreen()) windows.SetClientSize(window, width, height);
         UpdateWidescreenBars();

@@ -1,5 +1,6 @@
 #include "engine/core/window/RenderInstanceCanvas.h"
 
+#include "engine/render/QuadBatcher.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/canvas/RenderCanvasManager.h"
 
@@ -78,6 +79,13 @@ void RenderInstanceCanvas::DrawTriangle(float x1, float y1, float x2, float y2, 
 
 void RenderInstanceCanvas::DrawRect(float x1, float y1, float x2, float y2, uint32_t color, bool filled) {
     if (IRenderCanvas* c = Live()) c->DrawQuad({x1, y1}, {x2, y2}, color, filled);
+}
+
+void RenderInstanceCanvas::DrawTexture(float left, float top, float right, float bottom, uint32_t textureId,
+                                       float uMin, float vMin, float uMax, float vMax) {
+    const TexRect rect{uMin, vMin, uMax, vMax};
+    if (IRenderCanvas* c = Live(); c && textureId)
+        c->DrawTexturedQuad({left, top}, {right, bottom}, 0xFFFFFFFF, textureId, &rect);
 }
 
 void RenderInstanceCanvas::DrawCircle(float x, float y, float radius, uint32_t color, int32_t segments,

@@ -36,6 +36,8 @@ public:
     void DrawRect(float x1, float y1, float x2, float y2, uint32_t color, bool filled) override;
     void DrawCircle(float x, float y, float radius, uint32_t color, int32_t segments, bool filled) override;
     void DrawTextLine(float x, float y, float size, uint32_t color, const WString& text) override;
+    void DrawTexture(float left, float top, float right, float bottom, uint32_t textureId, float uMin, float vMin,
+                     float uMax, float vMax) override;
 
     void AddRectRegion(float left, float top, float right, float bottom, const int32_t values[4]) override;
     bool QueryRegions(float x, float y, int32_t idPair[2], int32_t dataPair[2]) const override;

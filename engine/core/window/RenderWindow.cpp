@@ -146,8 +146,8 @@ bool RenderWindow::ProcessWindowMessage(uint32_t message, uintptr_t wParam, intp
 
     case platform::WM_SETCURSOR:
         if (deviceIdle && render->GetCurrentCursor() != 0) {
-            // The device shows its own cursor (set when it was pushed); the
-            // system's arrow is not put back over the window.
+            // The system's arrow is hidden: the device's own cursor shows instead.
+            render->ShowDeviceCursor();
             result = 1;
             return true;
         }

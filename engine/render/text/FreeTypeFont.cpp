@@ -95,10 +95,6 @@ TextSize FreeTypeFont::MeasureTextWrapped(const WString& text, int32_t width) {
 
 bool FreeTypeFont::RenderText(const WString& text, int32_t width, int32_t height, uint32_t flags,
                               TextBitmap& bitmap) {
-    if (!bitmap.pixels) return false;
-    std::memset(bitmap.pixels, 0, size_t(bitmap.pitch) * size_t(bitmap.height));
-    if (!m_face) return true;
-    SetSize();
     double gamma = m_options.gamma;
     if (gamma == 0) {
         const FontManager* manager = FontManager::GetInstance();
@@ -110,9 +106,18 @@ bool FreeTypeFont::RenderText(const WString& text, int32_t width, int32_t height
         const double value = 255.0 * std::pow(i / 255.0, 1.0 / gamma);
         table[i] = value >= 0 ? uint8_t(std::trunc(std::min(value, 255.0))) : 0;
     }
+    return RenderGlyphs(text, width, height, flags, bitmap, table, true);
+}
+
+bool FreeTypeFont::RenderGlyphs(const WString& text, int32_t width, int32_t height, uint32_t flags,
+                                TextBitmap& bitmap, const uint8_t (&table)[256], bool markup) {
+    if (!bitmap.pixels) return false;
+    std::memset(bitmap.pixels, 0, size_t(bitmap.pitch) * size_t(bitmap.height));
+    if (!m_face) return true;
+    SetSize();
 
     std::vector<ColourChange> changes;
-    const WString plain = ReadColourMarkup(text, changes);
+    const WString plain = markup ? ReadColourMarkup(text, changes) : text;
     std::reverse(changes.begin(), changes.end()); // the next change is taken from the back
 
     // Only the box and the bitmap both hold are written.
@@ -163,6 +168,17 @@ bool FreeTypeFont::RenderText(const WString& text, int32_t width, int32_t height
     }
     paragraph.FreeGlyphs();
     return true;
+}
+
+bool GdiFont::RenderText(const WString& text, int32_t width, int32_t height, uint32_t flags, TextBitmap& bitmap) {
+    struct AlphaCurve {
+        uint8_t values[256];
+        AlphaCurve() {
+            for (int c = 0; c < 256; ++c) values[c] = uint8_t(c * c * c / kGdiAlphaDivisor);
+        }
+    };
+    static const AlphaCurve curve;
+    return RenderGlyphs(text, width, height, flags, bitmap, curve.values, false);
 }
 
 } // namespace TolvEngine

@@ -36,6 +36,12 @@ public:
 
     const FontRenderOptions& GetOptions() const { return m_options; }
 
+protected:
+    // Draws the text with the coverage mapped through the table, reading
+    // colour markup only when asked to.
+    bool RenderGlyphs(const WString& text, int32_t width, int32_t height, uint32_t flags, TextBitmap& bitmap,
+                      const uint8_t (&table)[256], bool markup);
+
 private:
     void SetSize();
     TextSize Measure(const WString& text, uint32_t flags, int32_t width, int32_t height);
@@ -43,6 +49,17 @@ private:
     FT_Face m_face = nullptr; // belongs to the font manager
     int32_t m_size = 0;
     FontRenderOptions m_options;
+};
+
+// The font asked for as a GDI font (the canvases' debug text): the same
+// faces, but the text is drawn literally, in white, with the GDI alpha curve
+// (coverage c becomes c * c * c / 65025) and no gamma.
+class GdiFont final : public FreeTypeFont {
+public:
+    static constexpr int kGdiAlphaDivisor = 65025;
+    using FreeTypeFont::FreeTypeFont;
+    bool RenderText(const WString& text, int32_t width, int32_t height, uint32_t flags,
+                    TextBitmap& bitmap) override;
 };
 
 } // namespace TolvEngine

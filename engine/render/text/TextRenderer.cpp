@@ -46,19 +46,20 @@ int32_t TextRenderer::AcquireFont(const FontDescriptor& descriptor, bool plainMe
             if (freeSlot == m_fonts.size()) freeSlot = i;
             continue;
         }
-        if (m_fonts[i]->descriptor.Matches(descriptor, false)) {
+        if (m_fonts[i]->gdi == useGdi && m_fonts[i]->descriptor.Matches(descriptor, false)) {
             ++m_fonts[i]->references;
             return int32_t(i);
         }
     }
-    // GDI fonts are FreeType faces here too: fontconfig finds the file, FreeType draws it.
-    (void)useGdi;
-    auto font = std::make_unique<FreeTypeFont>(descriptor, plainMetrics);
+    // GDI fonts are FreeType faces too (fontconfig finds the file), drawn the GDI way.
+    std::unique_ptr<FreeTypeFont> font = useGdi ? std::make_unique<GdiFont>(descriptor, plainMetrics)
+                                                : std::make_unique<FreeTypeFont>(descriptor, plainMetrics);
     if (!font->IsValid()) return -1;
     auto entry = std::make_unique<FontEntry>();
     entry->references = 1;
     entry->font = std::move(font);
     entry->descriptor = descriptor;
+    entry->gdi = useGdi;
     if (freeSlot < m_fonts.size()) {
         m_fonts[freeSlot] = std::move(entry);
         return int32_t(freeSlot);

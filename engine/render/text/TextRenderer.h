@@ -34,6 +34,7 @@ private:
         int32_t references = 0;
         std::unique_ptr<Font> font;
         FontDescriptor descriptor;
+        bool gdi = false;
     };
 
     std::vector<std::unique_ptr<FontEntry>> m_fonts; // null: a free slot

@@ -30,6 +30,12 @@ public:
     virtual void DrawCircle(float x, float y, float radius, uint32_t color, int32_t segments, bool filled) = 0;
     // Drawn literally: the text is never a format.
     virtual void DrawTextLine(float x, float y, float size, uint32_t color, const WString& text) = 0;
+    // A texture's rectangle (u, v from 0 to 1) over the box; kinds without textures draw nothing.
+    virtual void DrawTexture(float left, float top, float right, float bottom, uint32_t textureId, float uMin,
+                             float vMin, float uMax, float vMax) {
+        (void)left, (void)top, (void)right, (void)bottom, (void)textureId, (void)uMin, (void)vMin, (void)uMax,
+            (void)vMax;
+    }
 
     // Clickable regions with four caller values (an id pair and a data pair);
     // the first region recorded that holds the point answers. Kinds without

@@ -2,6 +2,7 @@
 
 #include "engine/core/StringUtil.h"
 #include "engine/core/classes/RInstanceClass.h"
+#include "engine/render/RenderManager.h"
 #include "engine/scene/instances/InstanceRegistry.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "engine/scene/particles/ParticleEffect.h"
@@ -11,11 +12,11 @@
 
 namespace TolvEngine {
 
-TOLV_IMPLEMENT_LUA_RCLASS(Instance_Base, "Instance_Base", LuaSubclass, nullptr, u"Base")
+TOLV_IMPLEMENT_LUA_RCLASS(Instance_Base, "Instance_Base", LuaSubclass, &CreateNew<Instance_Base>, u"Base")
 
 const LuaClassSpec& Instance_Base::GetLuaClassSpec() {
     static const LuaClassSpec desc = [] {
-        LuaClassSpec s{"Instance_Base", {&LuaSubclass::GetLuaClassName}, {}, nullptr};
+        LuaClassSpec s{"Instance_Base", {&LuaSubclass::GetLuaClassName}, {}, &LuaClass<Instance_Base>::ConstructFromLua};
         RegisterLuaMethods(s.methods);
         return s;
     }();
@@ -23,6 +24,10 @@ const LuaClassSpec& Instance_Base::GetLuaClassSpec() {
 }
 
 Instance_Base::Instance_Base() = default;
+
+void Instance_Base::RequestRedraw() {
+    if (RenderManager* render = RenderManager::GetInstance()) render->RequestRedraw();
+}
 
 Instance_Base::~Instance_Base() {
     m_canvas.reset();

@@ -167,7 +167,8 @@ protected:
                                         std::vector<InstanceHandle>* hits);
     void SetMaterialBit(uint32_t bit, bool on);
     // Render manager redraw request of the appearance setters.
-    void RequestRedraw() {}
+    // Asks the render manager for a redraw after a change of appearance.
+    static void RequestRedraw();
     void SetParentHandle(const InstanceHandle& parent) { m_parentHandle = parent; }
     virtual void SetOwnHandle(const InstanceHandle& handle) { m_handle = handle; }
 

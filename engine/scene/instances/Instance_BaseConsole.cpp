@@ -4,6 +4,7 @@
 #include "engine/render/Materials.h"
 #include "engine/scene/instances/InstanceRegistry.h"
 #include "engine/scene/instances/Instance_Movie.h"
+#include "engine/scene/timeline/MovieTimeline.h"
 
 namespace TolvEngine {
 
@@ -76,6 +77,12 @@ void Instance_Movie::DebugPrint() {
     WString names = u"{";
     for (size_t i = 0; i < m_children.size(); ++i) names += (i ? u", " : u"") + m_children[i]->m_name;
     Print(names + u"}");
+    if (const MovieTimeline* timeline = FindMovieTimeline(m_definitionName, m_definitionIndex)) {
+        std::string labels = "Labels:";
+        for (const auto& [frame, label] : timeline->labels)
+            labels += FormatA(" / %s @ %d", WideToUtf8(label).c_str(), int(frame));
+        Print(Utf8ToWide(labels));
+    }
 }
 
 bool Instance_Movie::ExecuteConsoleCommand(const std::vector<WString>& tokens) {

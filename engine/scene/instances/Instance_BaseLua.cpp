@@ -24,8 +24,7 @@ int GetUInt(lua_State* L, uint32_t& out, int index) {
 }
 
 int GetInstance(lua_State* L, Instance_Base*& out, int index) {
-    WeakRef ref = GetObjectRef(L, index);
-    auto* instance = dynamic_cast<Instance_Base*>(ref.Get());
+    auto* instance = CastObject<Instance_Base>(ObjectAt(L, index));
     if (!instance) return 0;
     out = instance;
     return 1;

@@ -106,12 +106,9 @@ bool Instance_Movie::SyncChildrenToFrame() {
 void Instance_Movie::ApplyFrame() {
     MovieTimeline* timeline = FindMovieTimeline(m_definitionName, m_definitionIndex);
     if (m_removed) return;
-    if (!timeline) {
-        // No timeline: only the frame numbers change.
-        m_lastAppliedFrame = m_currentFrame;
-        return;
-    }
-    for (size_t i = m_children.size(); i-- > 0;) {
+    // Without a timeline there are no timeline children, events or labels,
+    // but the frame change is still told.
+    for (size_t i = m_children.size(); timeline && i-- > 0;) {
         // Removing a child tells its handler, which may remove others.
         if (i >= m_children.size()) continue;
         Instance_Base* child = m_children[i];

@@ -24,7 +24,8 @@ namespace {
 
 void ReadNuggetElement(NuggetList& list, const XmlNode& element) {
     for (const XmlNode* child : element.GetChildren()) {
-        const std::string className = "R" + WideToUtf8(child->GetName());
+        std::string className = "R";
+        className += WideToUtf8(child->GetName());
         // Only creatable nugget kinds, checked before anything is made: other
         // registered classes are skipped like unknown tags.
         const RClass* record = RClass::FindClass(className.c_str());

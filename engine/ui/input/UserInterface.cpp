@@ -101,6 +101,7 @@ UserInterface::~UserInterface() {
     m_root.reset();
     m_registry.SetDefinitions(nullptr);
     m_library.reset();
+    m_registry.SetPrinter(nullptr);
     m_console.reset();
 }
 
@@ -119,6 +120,10 @@ bool UserInterface::Init() {
     m_rootHandle = m_registry.RegisterInstance(m_root.get());
     SetHandleListed(m_rootHandle, true);
     m_console = std::make_unique<Console>(this);
+    // What instances print for the console (debug prints, "getbounds", "list") goes to its output.
+    m_registry.SetPrinter([this](const WString& line) {
+        if (m_console) m_console->Print(line);
+    });
     m_library = std::make_unique<DefinitionLibrary>();
     m_registry.SetDefinitions(m_library.get());
     return true;

@@ -5,13 +5,18 @@
 #include "engine/core/store/XmlFileStore.h"
 #include "engine/core/xml/XmlNode.h"
 #include "engine/render/Materials.h"
+#include "engine/render/QuadBatcher.h"
+#include "engine/render/text/Instance_Text.h"
+#include "engine/scene/instances/Instance_Image.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "engine/ui/input/UserInterface.h"
 #include "platform/Clock.h"
 #include "platform/window/Keys.h"
 #include "platform/window/WindowSystem.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace TolvEngine {
@@ -69,11 +74,35 @@ void DrawButton(IInstanceCanvas& c, float l, float t, float r, float b, const WS
     c.AddRectRegion(l, t, r, b, values);
 }
 
-// "class: name"; the current instance shows its dotted path.
+Instance_Text* AsText(Instance_Base& instance) {
+    return instance.GetType() == kInstanceText ? dynamic_cast<Instance_Text*>(&instance) : nullptr;
+}
+
+// "class: name", and for a text instance ` = "text"`; the current instance shows its dotted path.
 WString InstanceLine(Instance_Base& instance, bool path) {
     const RClass* c = instance.GetClass();
     const WString name = path ? instance.GetPath() : instance.GetName();
-    return FormatW(u"%hs: %s", c && c->GetName() ? c->GetName() : "Unknown", name.c_str());
+    const char* className = c && c->GetName() ? c->GetName() : "Unknown";
+    if (const Instance_Text* text = AsText(instance))
+        return FormatW(u"%hs: %s = \"%s\"", className, name.c_str(), text->GetDisplayText().c_str());
+    return FormatW(u"%hs: %s", className, name.c_str());
+}
+
+// The one image instance of the subtree; null when there is none or more than one.
+Instance_Image* SingleImage(Instance_Base& instance) {
+    Instance_Image* found = nullptr;
+    int count = 0;
+    const std::function<void(Instance_Base&)> visit = [&](Instance_Base& node) {
+        if (count > 1) return;
+        if (Instance_Image* image = AsInstanceImage(&node)) {
+            found = image;
+            ++count;
+        }
+        if (auto* movie = dynamic_cast<Instance_Movie*>(&node))
+            for (Instance_Base* child : movie->DrawList()) visit(*child);
+    };
+    visit(instance);
+    return count == 1 ? found : nullptr;
 }
 
 uint32_t LineColor(const Instance_Base& instance) { return instance.IsVisible() ? kLineVisible : kLineHidden; }
@@ -132,7 +161,7 @@ void CConsoleOverlayInstanceTree::Draw(UserInterface& ui, const InstanceHandle& 
     if (!m_tweaking) {
         DrawCurrentPanel(*canvas, *current);
         DrawChildPanel(*canvas, *current, panelBottom);
-        DrawPanel(*canvas, u"Instance Image", 525, 120, 775, 370);
+        DrawImagePanel(*canvas, *current);
     } else {
         DrawTweakPanel(*canvas, *current);
     }
@@ -183,6 +212,23 @@ void CConsoleOverlayInstanceTree::DrawChildPanel(IInstanceCanvas& c, Instance_Ba
     if (m_page > 0) DrawButton(c, 30, buttonTop, 140, bottom - 5, u"Previous Page", kGroupButton, kPreviousPage);
     if (first + kRowsPerPage < children.size())
         DrawButton(c, 150, buttonTop, 260, bottom - 5, u"Next Page", kGroupButton, kNextPage);
+}
+
+void CConsoleOverlayInstanceTree::DrawImagePanel(IInstanceCanvas& c, Instance_Base& current) {
+    constexpr float kLeft = 525, kTop = 120, kRight = 775, kBottom = 370, kMargin = 5;
+    DrawPanel(c, u"Instance Image", kLeft, kTop, kRight, kBottom);
+    Instance_Image* image = SingleImage(current);
+    if (!image) return;
+    TexRect rect;
+    Point2 size;
+    const uint32_t texture = image->GetImageInfo(&rect, &size, nullptr);
+    if (!texture || size.x <= 0 || size.y <= 0) return;
+    // Whole, aspect kept, centred in the body inside the margin.
+    const float roomW = kRight - kLeft - 2 * kMargin, roomH = kBottom - kTop - 2 * kMargin;
+    const float scale = std::min(roomW / size.x, roomH / size.y);
+    const float w = size.x * scale, h = size.y * scale;
+    const float x = kLeft + kMargin + (roomW - w) / 2, y = kTop + kMargin + (roomH - h) / 2;
+    c.DrawTexture(x, y, x + w, y + h, texture, rect.uMin, rect.vMin, rect.uMax, rect.vMax);
 }
 
 void CConsoleOverlayInstanceTree::DrawTweakPanel(IInstanceCanvas& c, Instance_Base& current) {
@@ -350,6 +396,13 @@ bool CConsoleOverlayInstanceTree::OnKey(uint32_t keyCode, bool shift, bool contr
     const bool horizontal = keyCode == kKeyLeft || keyCode == kKeyRight;
     if (shift && control) {
         // Text instances change their layout size; other kinds take the key and stay.
+        if (Instance_Text* text = AsText(*instance)) {
+            const int64_t d = int64_t(sign) * m_resizeStep;
+            const auto resized = [d](uint32_t value) { return uint32_t(std::max<int64_t>(0, int64_t(value) + d)); };
+            if (horizontal) text->SetWidth(resized(text->GetBoxWidth()));
+            else text->SetHeight(resized(text->GetBoxHeight()));
+            text->InvalidateTransform(text, true);
+        }
         return true;
     }
     if (control) {
@@ -374,6 +427,10 @@ CConsoleOverlayInstanceTree::State CConsoleOverlayInstanceTree::Capture(Instance
     s.scaleX = instance.ScaleX();
     s.scaleY = instance.ScaleY();
     s.rotation = instance.GetAngle();
+    if (const Instance_Text* text = AsText(instance)) {
+        s.width = int32_t(text->GetBoxWidth());
+        s.height = int32_t(text->GetBoxHeight());
+    }
     return s;
 }
 

@@ -73,6 +73,7 @@ private:
 
     void DrawCurrentPanel(IInstanceCanvas& canvas, Instance_Base& current);
     void DrawChildPanel(IInstanceCanvas& canvas, Instance_Base& current, float bottom);
+    void DrawImagePanel(IInstanceCanvas& canvas, Instance_Base& current);
     void DrawTweakPanel(IInstanceCanvas& canvas, Instance_Base& current);
     void DrawPropertiesPanel(IInstanceCanvas& canvas, Instance_Base& current, float bottom);
 

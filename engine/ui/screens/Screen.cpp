@@ -24,7 +24,7 @@ float SystemStepSeconds() {
 TOLV_IMPLEMENT_LUA_RCLASS(Screen, "Screen", Container, &CreateNew<Screen>, u"Screen")
 
 const LuaClassSpec& Screen::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"Screen", {&Container::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"Screen", {&Container::GetLuaClassName}, {}, &LuaClass<Screen>::ConstructFromLua};
     return desc;
 }
 
@@ -61,6 +61,10 @@ void Screen::Open(bool modal) {
             back->SetEatingMouse(true);
             back->SetAllowFiltering(false);
             back->MoveToBack();
+        } else {
+            // Nothing to fade in with: the screen shows at once instead of
+            // staying clear while it takes every click.
+            SetOpacity(1);
         }
         CenterInArea(0, 0);
     }

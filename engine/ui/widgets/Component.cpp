@@ -10,7 +10,7 @@ TOLV_IMPLEMENT_LUA_RCLASS(Component, "Component", Instance_Movie, &CreateNew<Com
 
 const LuaClassSpec& Component::GetLuaClassSpec() {
     static const LuaClassSpec desc = [] {
-        LuaClassSpec s{"Component", {&Instance_Movie::GetLuaClassName}, {}, nullptr};
+        LuaClassSpec s{"Component", {&Instance_Movie::GetLuaClassName}, {}, &LuaClass<Component>::ConstructFromLua};
         RegisterLuaMethods(s.methods);
         return s;
     }();

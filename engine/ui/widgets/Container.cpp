@@ -12,7 +12,7 @@ namespace TolvEngine {
 TOLV_IMPLEMENT_LUA_RCLASS(Container, "Container", Component, &CreateNew<Container>, u"Container")
 
 const LuaClassSpec& Container::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"Container", {&Component::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"Container", {&Component::GetLuaClassName}, {}, &LuaClass<Container>::ConstructFromLua};
     return desc;
 }
 

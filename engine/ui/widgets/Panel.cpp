@@ -7,7 +7,7 @@ namespace TolvEngine {
 TOLV_IMPLEMENT_LUA_RCLASS(Panel, "Panel", Container, &CreateNew<Panel>, u"Panel")
 
 const LuaClassSpec& Panel::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"Panel", {&Container::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"Panel", {&Container::GetLuaClassName}, {}, &LuaClass<Panel>::ConstructFromLua};
     return desc;
 }
 

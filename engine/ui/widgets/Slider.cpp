@@ -6,12 +6,12 @@ TOLV_IMPLEMENT_LUA_RCLASS(Slider, "Slider", Component, &CreateNew<Slider>, u"Sli
 TOLV_IMPLEMENT_LUA_RCLASS(VSlider, "VSlider", Component, &CreateNew<VSlider>, u"VSlider")
 
 const LuaClassSpec& Slider::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"Slider", {&Component::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"Slider", {&Component::GetLuaClassName}, {}, &LuaClass<Slider>::ConstructFromLua};
     return desc;
 }
 
 const LuaClassSpec& VSlider::GetLuaClassSpec() {
-    static const LuaClassSpec desc{"VSlider", {&Component::GetLuaClassName}, {}, nullptr};
+    static const LuaClassSpec desc{"VSlider", {&Component::GetLuaClassName}, {}, &LuaClass<VSlider>::ConstructFromLua};
     return desc;
 }
 

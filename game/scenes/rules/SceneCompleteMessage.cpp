@@ -54,15 +54,16 @@ void SceneCompleteMessage::Fill(Board* board) {
     WString key = kDefaultText;
     if (scene) {
         const WString own = scene->m_Name + u"_wm";
-        StringTable* table = StringTable::GetInstance();
-        if (table && table->Translations().count(own)) key = own;
+        if (StringTable::HasKey(own)) key = own;
     }
     auto* label = m_label.GetMovie<Instance_Movie>();
     if (!label) return;
     const int32_t frames = label->GetNumFrames();
     for (int32_t frame = 0; frame < frames; ++frame) {
         label->SetFrame(frame);
-        auto* text = label->GetChildByName(u"t" + Digits(frame)).GetMovie<Instance_Text>();
+        WString name = u"t";
+        name += Digits(frame);
+        auto* text = label->GetChildByName(name).GetMovie<Instance_Text>();
         if (!text) continue;
         text->SetText(u"|T|" + key);
         if (text->GetWidth(false) < kLabelWidth) return;

@@ -229,6 +229,10 @@ void MapScreen::CreateLocationSigns(const InstanceHandle& locationsHandle) {
     m_signs.clear();
     Instance_Movie* locations = PartMovie(locationsHandle);
     const Level* level = GetCurrentLevel();
+    // A page's signs serve several levels: only those this level binds are shown.
+    if (locations)
+        for (Instance_Base* child : locations->Children())
+            if (dynamic_cast<LocationView*>(child)) child->SetVisible(false);
     if (locations && level) {
         for (const auto& entry : level->m_LevelEntries) {
             auto* sign = locations->GetChildByName(entry->m_LocationBtn).GetMovie<LocationView>();
@@ -236,6 +240,7 @@ void MapScreen::CreateLocationSigns(const InstanceHandle& locationsHandle) {
             if (!sign || !location) continue;
             const Location* own = FindProfileLocation(location);
             sign->Bind(location, this, entry->m_SceneName, own ? own->FindScene(entry->m_SceneName) : nullptr);
+            sign->SetVisible(true);
             m_signs.push_back(sign->GetHandle());
         }
     }
@@ -356,12 +361,20 @@ void MapScreen::OnEffectDeath(Instance_Effect* effect) {
 void MapScreen::CreateEnteringEffect(const WString& effect, float x, float y, Location* receiver) {
     auto* instance = CreateParticleEffect(effect, WString(), x, y).GetMovie<Instance_Effect>();
     if (!instance) {
-        // Without its effect the scene still starts.
-        if (receiver) receiver->OnEffectDeath(effect);
+        // Without its effect the scene still starts, but not from inside the
+        // click: the sign sets the book's state after asking for the effect.
+        m_enteringEffects.missing.emplace_back(effect, receiver);
         return;
     }
     instance->SetDeathHandler(&m_enteringEffects);
     m_enteringEffects.pending.emplace_back(instance->GetHandle(), receiver);
+}
+
+void MapScreen::EnteringEffects::StartMissing() {
+    std::vector<std::pair<WString, Location*>> due;
+    due.swap(missing);
+    for (const auto& [effect, location] : due)
+        if (location) location->OnEffectDeath(effect);
 }
 
 void MapScreen::EnteringEffects::OnEffectDeath(Instance_Effect* effect) {

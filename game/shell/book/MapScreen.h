@@ -143,6 +143,8 @@ private:
     TolvEngine::InstanceHandle Part(const TolvEngine::WString& name);
     void EnterIdle();
     void UpdateIdle();
+    // Enables or disables "main_menu_bttn", the book's cancel button and a global handler.
+    void SetMenuButton(bool enabled);
     void StartAlbumMusic();
     void ShowLevelCaption();
     void OnNewPlayerOk(TolvEngine::Instance_Base* nameField);
@@ -154,6 +156,10 @@ private:
     public:
         void OnEffectDeath(TolvEngine::Instance_Effect* effect) override;
         std::vector<std::pair<TolvEngine::InstanceHandle, Location*>> pending;
+        // Effects that could not be made: their scenes start on the book's next
+        // update, once the sign's click has finished with the book.
+        std::vector<std::pair<TolvEngine::WString, Location*>> missing;
+        void StartMissing();
     };
 
     BookRecords m_records;

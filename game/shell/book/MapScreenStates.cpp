@@ -11,10 +11,12 @@
 #include "engine/render/text/Instance_Text.h"
 #include "engine/scene/effects/Instance_Effect.h"
 #include "engine/ui/screens/_ScreenMgr.h"
+#include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/RadioButton.h"
 #include "game/shell/ambient/aAmbientSoundSystem.h"
 #include "game/shell/book/BookLookup.h"
 #include "game/shell/game/Game.h"
+#include "game/shell/hud/Hud.h"
 #include "game/shell/locations/ProfileRecords.h"
 #include "game/shell/records/HighScores.h"
 #include "game/shell/records/ProfileInfo.h"
@@ -29,9 +31,9 @@ constexpr float kPageBottom = 710.0f;
 constexpr size_t kMaxProfiles = 5;
 constexpr float kHudSlideSpeed = 0.5f;
 
-float FrameSeconds() {
+float FrameSeconds(ClockIndex clock) {
     const TimeManager* time = TimeManager::GetInstance();
-    return time ? time->GetStepSeconds(kGameTime) : 0.0f;
+    return time ? time->GetStepSeconds(clock) : 0.0f;
 }
 
 bool IsAlbumPage(int32_t level) {
@@ -79,9 +81,7 @@ void MapScreen::OnEnterState(int32_t state) {
         EnablePart(ok, true);
         ShowPart(ok, true);
         SetPartFrame(ok.GetChildByName(u"text"), 1);
-        const InstanceHandle menu = FindComponentByName(this, u"main_menu_bttn");
-        EnablePart(menu, false);
-        AddPartAsGlobalHandler(menu);
+        SetMenuButton(false);
         break;
     }
     case kBookIdle:
@@ -108,9 +108,7 @@ void MapScreen::EnterIdle() {
     const InstanceHandle ok = FindComponentByName(this, u"okButton");
     EnablePart(ok, false);
     ShowPart(ok, false);
-    const InstanceHandle menu = FindComponentByName(this, u"main_menu_bttn");
-    EnablePart(menu, true);
-    AddPartAsGlobalHandler(menu);
+    SetMenuButton(true);
 
     const InstanceHandle left = Part(u"left_btn_anim"), right = Part(u"right_btn_anim");
     if (IsAlbumPage(levelNumber)) {
@@ -196,8 +194,14 @@ void MapScreen::EnterIdle() {
 void MapScreen::OnExitState(int32_t state) {
     if (state != kBookIdle) return;
     m_ambience->Stop();
+    SetMenuButton(false);
+}
+
+void MapScreen::SetMenuButton(bool enabled) {
+    // The book's Escape: the main-menu button answers it whenever it is enabled.
     const InstanceHandle menu = FindComponentByName(this, u"main_menu_bttn");
-    EnablePart(menu, false);
+    EnablePart(menu, enabled);
+    if (Button* button = menu.GetMovie<Button>()) button->SetCancelButton(true);
     AddPartAsGlobalHandler(menu);
 }
 
@@ -219,7 +223,8 @@ void MapScreen::UpdateIdle() {
     }
     const Level* level = GetCurrentLevel();
     if (!level) return;
-    m_ambience->Update(FrameSeconds());
+    // The ambience runs on the system clock, the completion wait on the game's.
+    m_ambience->Update(FrameSeconds(kSystemTime));
     _ScreenMgr* screens = _ScreenMgr::GetInstance();
     if (number == 1 && !(screens && screens->FindOpenScreen(u"MainMenuDialog")))
         ShowTutorialBalloon(u"Game_EnterBookLevelBalloon", 222, 200, 100);
@@ -228,7 +233,7 @@ void MapScreen::UpdateIdle() {
     if (number == 38 && IsCompleted(level))
         if (Instance_Base* first = FirstChild(Part(u"bookEffects").GetMovie<Instance_Base>())) first->SetVisible(false);
     if (m_completionTimer != kCompletionTimerOff) {
-        m_completionTimer -= FrameSeconds();
+        m_completionTimer -= FrameSeconds(kGameTime);
         if (m_completionTimer <= 0) {
             m_completionTimer = kCompletionTimerOff;
             CheckLevelComplete();
@@ -274,6 +279,7 @@ void MapScreen::OnMouseUp(InstanceHandle handle, int32_t) {
 void MapScreen::OnUpdate(InstanceHandle handle) {
     PhotoAlbum::OnUpdate(handle);
     if (handle != GetMovieHandle() && handle != GetHandle()) return;
+    m_enteringEffects.StartMissing();
     if (GetTurnTime() == kTurnReported) {
         SetState(GetCurrentLevelNumber() != kGameModeLevel ? kBookIdle : kBookGameMode);
         SetTurnTime(GetTurnTime() + 1.0);
@@ -323,4 +329,5 @@ void MapScreen::OnFrameChanged(InstanceHandle handle) {
     }
     CreateLocationSigns(m_locations);
     RefreshLocationSigns();
+    if (Hud* hud = GetHudPanel()) hud->Refresh();
 }

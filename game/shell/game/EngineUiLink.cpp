@@ -18,14 +18,14 @@ namespace {
 Screen* ScreenOf(const InstanceHandle& handle) { return handle.GetMovie<Screen>(); }
 Component* ComponentOf(const InstanceHandle& handle) { return handle.GetMovie<Component>(); }
 
+// The widget lookup's order: the movie's own children first, then below each in turn.
 Component* FindComponentBelow(const Instance_Movie& movie, const WString& name) {
-    for (Instance_Base* child : movie.Children()) {
-        auto* childMovie = dynamic_cast<Instance_Movie*>(child);
-        if (!childMovie) continue;
-        auto* component = dynamic_cast<Component*>(childMovie);
-        if (component && component->GetName() == name) return component;
-        if (Component* found = FindComponentBelow(*childMovie, name)) return found;
-    }
+    for (Instance_Base* child : movie.Children())
+        if (auto* component = dynamic_cast<Component*>(child); component && component->GetName() == name)
+            return component;
+    for (Instance_Base* child : movie.Children())
+        if (auto* childMovie = dynamic_cast<Instance_Movie*>(child))
+            if (Component* found = FindComponentBelow(*childMovie, name)) return found;
     return nullptr;
 }
 

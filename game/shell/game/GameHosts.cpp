@@ -89,4 +89,25 @@ void GameHosts::CreateEnteringEffect(MapScreen* book, const WString& effect, flo
     if (book) book->CreateEnteringEffect(effect, x, y, receiver);
 }
 
+void GameHosts::AbandonSceneStart(MapScreen* book) {
+    // The scene was never entered: the book comes back as after a board closes,
+    // and entering the book state sends it through showing to idle.
+    if (book) {
+        book->SetVisible(true);
+        book->SetInputEnabled(true);
+        book->SetState(kBookStateShowing);
+    }
+    m_game.SetLoading(false, true);
+    m_game.ReturnToBook();
+}
+
 bool GameHosts::HasBook() const { return m_game.GetBook() != nullptr; }
+
+void GameHosts::OnItemsToWinDecremented() {
+    // A find made outside the board's own click (console, puzzle verb) is
+    // still the player's progress: the hints and zone glows wait again.
+    if (Board* board = m_game.GetCurrentBoard()) {
+        board->ResetIdleTimers();
+        board->ResetZoneGlowTimer();
+    }
+}

@@ -32,8 +32,10 @@ public:
     void StartOldPhotoSign(const TolvEngine::InstanceHandle& sign, float speed) override;
     void CreateEnteringEffect(MapScreen* book, const TolvEngine::WString& effect, float x, float y,
                               Location* receiver) override;
+    void AbandonSceneStart(MapScreen* book) override;
 
     bool HasBook() const override;
+    void OnItemsToWinDecremented() override;
 
 private:
     Game& m_game;

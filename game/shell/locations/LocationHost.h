@@ -15,6 +15,7 @@ class SceneInfo;
 
 // Game states, book states and cursor kinds the road into a scene uses.
 constexpr int kGameStateBoard = 4;
+constexpr int kBookStateShowing = 2;
 constexpr int kBookStateIdle = 5;
 constexpr int kBookStateEnteringScene = 6;
 constexpr int kCursorEnteringScene = 3;

@@ -7,6 +7,7 @@
 #include "engine/render/QuadBatcher.h"
 #include "engine/render/textures/ResourceTextureD3D.h"
 #include "tests/engine/render/audio/AudioTestSupport.h"
+#include "platform/window/headless/HeadlessWindowSystem.h"
 #include "tools/imagegen/ImageGen.h"
 
 namespace rendertest {
@@ -33,6 +34,47 @@ TEST_F(RenderFixture, APngFileIsDrawnPixelForPixel) {
             ASSERT_EQ(Pixel(16 + x, 24 + y), picture.At(x, y) & 0xFFFFFF) << x << "," << y;
     EXPECT_EQ(Pixel(15, 24), 0u); // nothing outside the picture
     manager->Hooks().renderScene = nullptr;
+}
+
+// A pushed cursor's picture becomes the device's cursor, shown by the window
+// system in place of its arrow; a device without cursor support drops the stack.
+TEST_F(RenderFixture, APushedCursorPictureIsTheWindowsCursorUntilPopped) {
+    const imagegen::Picture picture = imagegen::PatternPicture(4, 6, false);
+    const std::string png = imagegen::EncodePng(picture, false);
+    std::map<WString, std::vector<uint8_t>> files{{u"hand.png", std::vector<uint8_t>(png.begin(), png.end())}};
+    FileManager fileManager;
+    fileManager.AddSource(std::make_unique<audiotest::MemorySource>(&files));
+    for (const bool supported : {true, false}) {
+        host.reset();
+        Make();
+        host->adapters[0].cursorCaps = supported ? uint32_t(platform::kCursorCapsColor) : 0u;
+        platform::HeadlessWindowSystem windows;
+        manager->SetWindowSystem(&windows);
+        ASSERT_TRUE(manager->Init(0, false));
+        manager->PushCursor(7, u"hand.png", 1, 2);
+        const platform::CursorImage* shown = windows.CurrentCursorImage();
+        if (!supported) {
+            EXPECT_EQ(manager->GetCurrentCursor(), 0u) << "the stack is dropped";
+            EXPECT_EQ(shown, nullptr);
+            manager.reset();
+            continue;
+        }
+        EXPECT_EQ(manager->GetCurrentCursor(), 7u);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->width, 4);
+        EXPECT_EQ(shown->height, 6);
+        EXPECT_EQ(shown->hotX, 1);
+        EXPECT_EQ(shown->hotY, 2);
+        EXPECT_EQ(shown->pixels[5] & 0xFFFFFF, picture.At(1, 1) & 0xFFFFFF);
+        // The cursor message puts it back after the arrow was set elsewhere.
+        windows.SetCursorImage(nullptr);
+        EXPECT_TRUE(manager->ShowDeviceCursor());
+        EXPECT_NE(windows.CurrentCursorImage(), nullptr);
+        manager->PopCursor();
+        EXPECT_EQ(manager->GetCurrentCursor(), 0u);
+        EXPECT_EQ(windows.CurrentCursorImage(), nullptr) << "back to the arrow";
+        manager.reset();
+    }
 }
 
 } // namespace

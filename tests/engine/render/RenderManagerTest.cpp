@@ -2,6 +2,8 @@
 
 #include "engine/core/ResourceStrings.h"
 #include "engine/core/WString.h"
+#include "engine/core/console/Console.h"
+#include "engine/scene/instances/Instance_Base.h"
 #include "engine/render/QuadBatcher.h"
 #include "engine/render/RenderEventSubscriber.h"
 
@@ -239,6 +241,32 @@ TEST_F(RenderFrameTest, FrameClearsToTheBackgroundAndCountsPresents) {
     EXPECT_EQ(resources->GetCurrentFrame(), 2u);
     EXPECT_EQ(Pixel(10, 10), 0x123456u);
     EXPECT_FALSE(m.IsInScene());
+}
+
+TEST_F(RenderFrameTest, ARequestedRedrawMakesTheNextRepaintDrawAFreshFrame) {
+    RenderManager& m = MakeReady();
+    int scenes = 0;
+    m.Hooks().renderScene = [&](RenderManager&) { ++scenes; };
+    m.RenderFrame();
+    m.Present();
+    EXPECT_EQ(scenes, 1) << "a repaint shows the last frame again";
+    // Changes of appearance and console lines ask for the redraw.
+    const std::function<void()> changes[] = {
+        [] { Instance_Base().SetOpacity(0.5f); },
+        [] { Instance_Base().SetVisible(false); },
+        [] { Console(nullptr).Execute(u"echo hi"); },
+    };
+    for (const auto& change : changes) {
+        const int before = scenes;
+        change();
+        EXPECT_TRUE(m.IsRedrawRequested());
+        m.Present();
+        EXPECT_EQ(scenes, before + 1);
+        EXPECT_FALSE(m.IsRedrawRequested());
+        m.Present();
+        EXPECT_EQ(scenes, before + 1);
+    }
+    m.Hooks().renderScene = nullptr;
 }
 
 TEST_F(RenderFrameTest, ClearFlagOffKeepsTheLastPicture) {

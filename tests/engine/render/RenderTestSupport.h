@@ -31,6 +31,7 @@ struct FakeAdapter {
     uint32_t devCaps = 0;
     uint32_t maxTexture = 4096;
     bool failCreate = false;
+    uint32_t cursorCaps = 0;
 };
 
 struct FakeHost {
@@ -78,6 +79,7 @@ public:
         caps->adapterOrdinal = adapter;
         caps->devCaps = a.devCaps;
         caps->maxTextureWidth = caps->maxTextureHeight = a.maxTexture;
+        caps->cursorCaps = a.cursorCaps;
         return platform::kDeviceOk;
     }
     platform::DeviceResult CheckDeviceFormat(uint32_t, platform::DeviceType, platform::PixelFormat adapterFormat,

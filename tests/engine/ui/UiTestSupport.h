@@ -17,6 +17,7 @@ public:
     void Clear() override {
         regions.clear();
         texts.clear();
+        textures.clear();
         ++clears;
     }
     bool IsClear() const override { return regions.empty(); }
@@ -32,6 +33,9 @@ public:
     void DrawRect(float, float, float, float, uint32_t, bool) override {}
     void DrawCircle(float, float, float, uint32_t, int32_t, bool) override {}
     void DrawTextLine(float, float, float, uint32_t, const WString& text) override { texts.push_back(text); }
+    void DrawTexture(float l, float t, float r, float b, uint32_t id, float, float, float, float) override {
+        textures.push_back({l, t, r, b, {int32_t(id), 0, 0, 0}});
+    }
     void AddRectRegion(float l, float t, float r, float b, const int32_t v[4]) override {
         regions.push_back({l, t, r, b, {v[0], v[1], v[2], v[3]}});
     }
@@ -50,6 +54,7 @@ public:
     };
     std::vector<Region> regions;
     std::vector<WString> texts;
+    std::vector<Region> textures; // the texture id in v[0]
     int clears = 0;
 
     // How many regions carry the group and id.

@@ -22,7 +22,7 @@ TEST(SoftwareAdapter, PassesTheRenderManagersChecks)
     EXPECT_GE(caps.maxTextureWidth, 4096u);
     EXPECT_GE(caps.maxTextureHeight, 4096u);
     EXPECT_EQ(caps.textureCaps & (kTextureCapsPow2 | kTextureCapsSquareOnly), 0u);
-    EXPECT_EQ(caps.cursorCaps, 0u);
+    EXPECT_EQ(caps.cursorCaps, kCursorCapsColor) << "the window system shows colour cursors";
     EXPECT_NE(factory.GetDeviceCaps(0, DeviceType::Reference, &caps), kDeviceOk);
     DisplayMode mode;
     ASSERT_EQ(factory.GetAdapterDisplayMode(0, &mode), kDeviceOk);

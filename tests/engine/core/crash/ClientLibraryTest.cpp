@@ -1,4 +1,5 @@
 #include "engine/core/crash/ClientLibrary.h"
+#include "engine/core/FrameTimer.h"
 
 #include "engine/core/CommandLine.h"
 #include "engine/core/EngineManager.h"
@@ -73,7 +74,7 @@ TEST_F(ClientLibraryTest, WithoutALibraryEveryEntryDoesNothingAndAnswersFalse) {
     const WString names[kClientOptionCount] = {u"FullScreen", u"Widescreen", u"SoftwareMode", u"ForcedSoftware", u"16Bit"};
     const WString values[kClientOptionCount] = {u"1", u"1", u"0", u"0", u"0"};
     ReportOptionsToClient(names, values, kClientOptionCount, 1.5);
-    ReportScreenOpenedToClient(2.0, u"MainMenu");
+    ReportScreenOpenedToClient(u"MainMenu");
     ReportFramePresentedToClient();
     e.entry6(1, 2, 3, 4, 5, 6);
     e.entry18(1, 2, 3, 4, 5, 6, 7, 8, 9);
@@ -116,10 +117,14 @@ TEST_F(ClientLibraryTest, ExportedOrdinalsAreBoundAndReceiveTheirArguments) {
     ReportFramePresentedToClient();
     EXPECT_EQ(stub.Calls(27), 2);
 
+    ReportScreenOpenedToClient(u"MainMenu");
+    EXPECT_EQ(stub.Calls(9), 1);
+    EXPECT_EQ(stub.Text(1), "MainMenu");
+    EXPECT_EQ(stub.Time(), 0.0) << "the engine time: no frame timer, no time yet";
+
     // The ordinals it does not export keep their defaults.
     EXPECT_FALSE(ClientEntries().entry2());
     EXPECT_FALSE(ClientEntries().entry24());
-    ReportScreenOpenedToClient(1.0, u"MainMenu");
 }
 
 TEST_F(ClientLibraryTest, ALibraryThatRefusesTheStartStillReceivesItsCalls) {
@@ -162,8 +167,22 @@ TEST_F(ClientLibraryTest, EngineStartsTheLibraryReportsFramesAndShutdown) {
         EXPECT_TRUE(engine.IsClientLibraryActive());
         EXPECT_EQ(stub.Version(), 10045u);
         engine.Run();
-        EXPECT_EQ(stub.Calls(27), 3);
+        // Every present is told, the three presented frames among them.
+        EXPECT_GE(stub.Calls(27), 3);
         EXPECT_EQ(stub.Calls(4), 0);
+        // Switching the display mode is reported with the engine time.
+        const double now = engine.GetFrameTimer()->EngineSeconds();
+        const bool startedFull = engine.IsFullScreen();
+        for (const bool full : {!startedFull, startedFull}) {
+            engine.SetFullScreen(full);
+            EXPECT_EQ(stub.Text(1), "fullscreen");
+            EXPECT_EQ(stub.Text(2), full ? "on" : "off");
+            EXPECT_EQ(stub.Extra(), -1);
+            EXPECT_EQ(stub.Time(), now);
+        }
+        EXPECT_EQ(stub.Calls(10), 2);
+        ReportScreenOpenedToClient(u"MainMenu");
+        EXPECT_EQ(stub.Time(), now) << "dialogs are reported with the engine time too";
         engine.SaveAndShutdown();
         EXPECT_EQ(stub.Calls(4), 1);
         EXPECT_EQ(stub.Text(0), "ui");

@@ -15,7 +15,7 @@ protected:
     void SetUp() override { L = CreateLuaState(); ASSERT_NE(L, nullptr); }
     void TearDown() override {
         SetLuaErrorHook(nullptr);
-        lua_close(L);
+        CloseLuaState(L);
     }
     void Load(const char* code) { ASSERT_EQ(luaL_loadstring(L, code), 0) << lua_tostring(L, -1); }
 

@@ -125,6 +125,16 @@ TEST_F(IProfileMgrTest, SelectionAppliesVolumesAndTheDisplayMode) {
     EXPECT_EQ(host.switches, std::vector<bool>{false}) << "First prefers a window";
     EXPECT_TRUE(store->GetProfiles()[1]->m_PrefersFullscreen) << "saved before switching";
 
+    // Creating a profile leaves the previous player with the mode chosen meanwhile.
+    host.fullScreen = true;
+    store->CreateProfile(u"Third");
+    EXPECT_TRUE(first->m_PrefersFullscreen) << "the player being left keeps full screen";
+    store.reset();
+    store = Open();
+    EXPECT_TRUE(store->GetProfiles()[0]->m_PrefersFullscreen) << "and it is on disk";
+    first = store->GetProfiles()[0].get();
+    store->SelectProfile(u"First");
+
     // A name nobody has: nothing changes, nothing is written.
     host.fullScreen = true;
     const std::string before = tolvtest::ReadFileBytes(File());

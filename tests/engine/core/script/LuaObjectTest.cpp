@@ -93,6 +93,9 @@ TEST_F(LuaObjectTest, MethodsRefuseAWrongSelfOrWrongArguments) {
     EXPECT_TRUE(widget.enabled) << "SetEnable takes only a boolean";
     Run("w:SetEnable(false)");
     EXPECT_FALSE(widget.enabled);
+    // A self that finds the object only through "__index" still reaches it.
+    Run("local proxy = setmetatable({}, {__index = w}) proxy:SetValue(9)");
+    EXPECT_EQ(widget.value, 9);
 }
 
 TEST_F(LuaObjectTest, ConnectAndDisconnectHandlersRunWhenTheClassHasThem) {

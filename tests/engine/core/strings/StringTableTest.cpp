@@ -81,6 +81,10 @@ TEST_F(StringTableTest, TranslationKeysIgnoreCaseAndTheFirstSpellingWins) {
     EXPECT_EQ(StringTable::GetString(u"Missing Key"), u"Missing Key");
     EXPECT_EQ(StringTable::GetString(u"NoValue"), u"NoValue");
     EXPECT_EQ(table.Translations().size(), 2u);
+    // Asking whether a key is there follows the same case rule as the lookup.
+    for (const auto& [key, held] : std::vector<std::pair<WString, bool>>{
+             {u"hello", true}, {u"HELLO", true}, {u"Plain", true}, {u"NoValue", false}, {u"Missing", false}})
+        EXPECT_EQ(StringTable::HasKey(key), held) << WideToUtf8(key);
 
     WString source = u"untouched";
     EXPECT_EQ(StringTable::Translate(u"HELLO", source), u"Hello there");

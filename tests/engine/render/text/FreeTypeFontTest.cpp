@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace TolvEngine;
 using namespace texttest;
 
@@ -186,4 +188,53 @@ TEST_F(FreeTypeFontTest, OutlandishConfiguredValuesStaySafe) {
         EXPECT_TRUE(font->RenderText(u"ab\ncd", 64, 64, DT_VCENTER, bitmap.view));
         font->MeasureText(u"ab\ncd");
     }
+}
+
+// The font asked for as a GDI font draws carets as carets, in white, and maps
+// coverage c to c * c * c / 65025 where the game font applies its gamma.
+TEST_F(FreeTypeFontTest, GdiFontsDrawTextLiterallyWithTheirAlphaCurve) {
+    m_game.SetConfig(R"(<Fonts><render name="DejaVu Sans" size="20" gamma="1.0"/></Fonts>)");
+    m_manager.reset();
+    m_manager = std::make_unique<FontManager>();
+    FontDescriptor d;
+    d.face = u"DejaVu Sans";
+    d.size = 20;
+    GdiFont gdi(d, false);
+    FreeTypeFont game(d, false);
+    ASSERT_TRUE(gdi.IsValid());
+
+    struct Case {
+        const char16_t* text;
+        const char16_t* shownByTheGameFont; // what the game font draws of it
+    } cases[] = {{u"^FF0000ab", u"ab"}, {u"a^^b", u"a^b"}, {u"x^12", u"x"}};
+    for (const Case& c : cases) {
+        Bitmap literal(200, 32), markup(200, 32);
+        ASSERT_TRUE(gdi.RenderText(c.text, 200, 32, 0, literal.view));
+        ASSERT_TRUE(game.RenderText(c.shownByTheGameFont, 200, 32, 0, markup.view));
+        int32_t literalRight = 0, markupRight = 0;
+        for (int32_t row = 0; row < 32; ++row) {
+            for (int32_t x = 0; x < 200; ++x) {
+                const uint32_t t = literal.Texel(x, row);
+                if (t >> 24) {
+                    literalRight = std::max(literalRight, x);
+                    EXPECT_EQ(t & 0xFFFFFF, 0xFFFFFFu) << "white only";
+                }
+                if (markup.Texel(x, row) >> 24) markupRight = std::max(markupRight, x);
+            }
+        }
+        EXPECT_GT(literalRight, markupRight) << "every character is drawn: " << WideToUtf8(c.text);
+    }
+
+    Bitmap curve(64, 32), linear(64, 32);
+    ASSERT_TRUE(gdi.RenderText(u"o", 64, 32, 0, curve.view));
+    ASSERT_TRUE(game.RenderText(u"o", 64, 32, 0, linear.view));
+    int partial = 0;
+    for (size_t i = 3; i < curve.pixels.size(); i += 4) {
+        const int c = linear.pixels[i];
+        // The game font's table at gamma 1 may round a coverage one down.
+        const int low = c * c * c / GdiFont::kGdiAlphaDivisor, high = (c + 1) * (c + 1) * (c + 1) / GdiFont::kGdiAlphaDivisor;
+        EXPECT_TRUE(curve.pixels[i] == low || (c < 255 && curve.pixels[i] == high)) << i << ": " << c;
+        partial += c > 0 && c < 255;
+    }
+    EXPECT_GT(partial, 0) << "the letter has soft edges to map";
 }

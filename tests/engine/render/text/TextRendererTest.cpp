@@ -1,4 +1,5 @@
 #include "engine/render/text/TextRenderer.h"
+#include "engine/render/text/FreeTypeFont.h"
 
 #include "engine/render/text/FontManager.h"
 #include "tests/engine/render/text/TextTestSupport.h"
@@ -198,6 +199,14 @@ TEST_F(TextRendererTest, EqualRequestsShareOneCountedEntry) {
     EXPECT_NE(u, a);
     EXPECT_NE(sized, a);
     EXPECT_NE(sized, u);
+    // A GDI request is its own font, drawn the GDI way.
+    const int32_t gdi = m_renderer->AcquireFont(Request(u"DejaVu Sans"), false, true);
+    EXPECT_NE(gdi, a);
+    EXPECT_NE(dynamic_cast<GdiFont*>(m_renderer->GetFont(gdi)), nullptr);
+    EXPECT_EQ(dynamic_cast<GdiFont*>(m_renderer->GetFont(a)), nullptr);
+    EXPECT_EQ(m_renderer->AcquireFont(Request(u"DejaVu Sans"), false, true), gdi);
+    m_renderer->ReleaseFont(gdi);
+    m_renderer->ReleaseFont(gdi);
     m_renderer->ReleaseFont(a);
     EXPECT_NE(m_renderer->GetFont(a), nullptr);
     m_renderer->ReleaseFont(a);

@@ -184,7 +184,8 @@ TEST_F(InstanceMovieTest, PausedMoviesDoNotUpdateTheirSubtree) {
     EXPECT_EQ(handler.log, "");
     movie->SetPausedRecursive(false);
     root->Update(0.01f);
-    EXPECT_EQ(handler.log, "update load ");
+    // The start's frame step is told too, then the update and the load.
+    EXPECT_EQ(handler.log, "frame update load ");
 }
 
 TEST_F(InstanceMovieTest, BoundsSkipEffectsAndRenderWalksTheDrawList) {

@@ -330,14 +330,35 @@ TEST_F(MovieTimelineTest, LabelsAndMissingDefinitions) {
     root->Update(0);
     EXPECT_EQ(handler.log, "frame label:mid ");
 
+    // The debug print lists the definition's labels in frame order.
+    std::vector<WString> lines;
+    registry->SetPrinter([&](const WString& line) { lines.push_back(line); });
+    movie->DebugPrint();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), u"Labels: / end @ 3 / mid @ 5 / end @ 7");
+
     Instance_Movie* empty = AddMovie(*root, u"empty");
     ASSERT_NE(empty, nullptr);
+    RecordingHandler emptyHandler;
+    empty->SetEventHandler(&emptyHandler);
+    Run("local e = root:GetChildByName('empty')\n"
+        "changes = 0\n"
+        "function e:OnFrameChanged() changes = changes + 1 end");
     empty->SetPlaying(true);
+    empty->SetFrame(4);
     empty->SetFrame(4);
     root->Update(1.0f);
     EXPECT_EQ(empty->GetCurrentFrame(), 4) << "no definition: no timeline";
     EXPECT_EQ(empty->GetNumFrames(), 0);
     EXPECT_EQ(empty->FindFrameFromLabel(u"mid"), -1);
+    EXPECT_EQ(emptyHandler.log, "frame frame ") << "the start's frame and frame 4, each told once, without a definition too";
+    EXPECT_EQ(Eval("changes"), "1");
+    lines.clear();
+    empty->DebugPrint();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), u"{}") << "no definition: no labels line";
+    empty->SetEventHandler(nullptr);
+    registry->SetPrinter(nullptr);
 }
 
 TEST(MovieTimelineKeyData, ApplyAndTween) {

@@ -1,6 +1,7 @@
 // The input dispatcher over small trees built in code: hover passes, the
 // eating cut, buttons, drags, keys, raw listeners, the console's claim on
 // presses and the window-to-UI mapping.
+#include "engine/core/StringUtil.h"
 #include "engine/ui/input/UserInterface.h"
 
 #include "engine/core/classes/RInstanceClass.h"
@@ -404,6 +405,22 @@ TEST_F(UserInterfaceTest, ControlWithTheRightButtonOnlyPrintsTheHoveredInstances
     ui->OnMouseUp(1, 0x8);
     EXPECT_EQ(Take(), Log{});
     EXPECT_TRUE(ui->GetLeftWhileHeld(1).empty());
+}
+
+TEST_F(UserInterfaceTest, WhatInstancesPrintGoesToTheConsole) {
+    AddTarget(*root, u"item", 0, 0, 100, 100);
+    const size_t before = ui->GetConsole()->GetOutput().size();
+    MoveTo(10, 10);
+    ui->OnMouseDown(1, 0x8); // Ctrl with the right button prints the hovered instances
+    const std::vector<WString>& output = ui->GetConsole()->GetOutput();
+    ASSERT_GT(output.size(), before);
+    EXPECT_NE(std::find_if(output.begin() + long(before), output.end(),
+                           [](const WString& line) { return StartsWith(line, u"Frame: "); }),
+              output.end())
+        << "the movie's frame line is among them";
+    ui->OnMouseUp(1, 0x8);
+    EXPECT_TRUE(root->ExecuteConsoleCommand({u"list"}));
+    EXPECT_EQ(output.back(), u"Printed 1 instances");
 }
 
 TEST_F(UserInterfaceTest, AVisibleConsoleMayTakeThePressAndItsReleaseIsThenIgnored) {

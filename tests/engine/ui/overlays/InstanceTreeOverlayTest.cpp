@@ -7,6 +7,10 @@
 #include "engine/core/lua/LuaMgr2.h"
 #include "engine/core/store/XmlFileStore.h"
 #include "engine/core/xml/XmlNode.h"
+#include "engine/core/classes/RInstanceClass.h"
+#include "engine/render/text/Instance_Text.h"
+#include "engine/scene/definitions/Definition_Image.h"
+#include "engine/scene/instances/Instance_Image.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "engine/ui/input/UserInterface.h"
 #include "tests/engine/ui/UiTestSupport.h"
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -217,6 +222,71 @@ TEST_F(InstanceTreeOverlayTest, TweaksAccumulateWithTheChangedPartsOnly) {
     EXPECT_NEAR(turned->FindChild(u"rotation/to")->GetAttributeDouble(u"cwdegrees", 0), 90.0, 1e-3);
     EXPECT_NEAR(to->GetAttributeDouble(u"cwradians", 0), 1.5708, 1e-4);
     EXPECT_EQ(turned->FindChild(u"rotation/from")->GetAttributeOr(u"cwdegrees", u""), u"0.000000");
+}
+
+TEST_F(InstanceTreeOverlayTest, TextInstancesShowTheirTextAndTweakTheirLayoutSize) {
+    Instance_Base* child = nullptr;
+    target->CreateChildInstance(u"", u"label", false, RInstanceClass::Cast(Instance_Text::GetStaticClass()), &child);
+    auto* label = dynamic_cast<Instance_Text*>(child);
+    ASSERT_NE(label, nullptr);
+    label->SetText(u"Hello");
+    label->SetWidth(100);
+    label->SetHeight(20);
+    overlay.SetCurrent(target->GetMovieHandle());
+    const std::vector<WString>& lines = Draw().texts;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), u"Instance_Text: label = \"Hello\""), lines.end());
+
+    overlay.SetCurrent(label->GetHandle());
+    EXPECT_NE(Draw().texts.size(), 0u);
+    Button(Overlay::kTweak);
+    struct Step {
+        uint32_t key;
+        uint32_t width, height;
+    } steps[] = {{39, 101, 20}, {40, 101, 21}, {37, 100, 21}, {38, 100, 20}, {39, 101, 20}, {40, 101, 21}};
+    for (const Step& step : steps) {
+        Key(step.key, true, true);
+        EXPECT_EQ(label->GetBoxWidth(), step.width) << step.key;
+        EXPECT_EQ(label->GetBoxHeight(), step.height) << step.key;
+    }
+    Button(Overlay::kTweak);
+    std::unique_ptr<XmlNode> saved = SavedTweaks();
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->GetChildren().size(), 1u);
+    const XmlNode* size = saved->GetChildren()[0]->FindChild(u"size");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->FindChild(u"from")->GetAttributeOr(u"cx", u""), u"100");
+    EXPECT_EQ(size->FindChild(u"from")->GetAttributeOr(u"cy", u""), u"20");
+    EXPECT_EQ(size->FindChild(u"to")->GetAttributeOr(u"cx", u""), u"101");
+    EXPECT_EQ(size->FindChild(u"to")->GetAttributeOr(u"cy", u""), u"21");
+    EXPECT_EQ(saved->GetChildren()[0]->FindChild(u"position"), nullptr);
+}
+
+TEST_F(InstanceTreeOverlayTest, TheImagePanelShowsTheOneImageOfTheSubtreeFitted) {
+    const auto addImage = [](Instance_Movie& parent, const char16_t* name, float w, float h) {
+        Instance_Base* child = nullptr;
+        parent.CreateChildInstance(u"", name, false, RInstanceClass::Cast(Instance_Image::GetStaticClass()), &child);
+        auto* image = dynamic_cast<Instance_Image*>(child);
+        ImagePlacement p;
+        p.width = w;
+        p.height = h;
+        p.right = p.bottom = 1;
+        if (image) image->SetPicture(42, p);
+        return image;
+    };
+    Instance_Movie* holder = target->CreateEmptyInstance(u"holder").GetMovie<Instance_Movie>();
+    ASSERT_NE(addImage(*holder, u"wide", 480, 120), nullptr);
+    overlay.SetCurrent(target->GetMovieHandle());
+    const std::vector<uitest::RegionCanvas::Region>& drawn = Draw().textures;
+    ASSERT_EQ(drawn.size(), 1u) << "found below the child";
+    EXPECT_EQ(drawn[0].v[0], 42);
+    // 240 wide inside the 5-unit margin of the 250 by 250 body: half size, centred.
+    EXPECT_FLOAT_EQ(drawn[0].l, 530);
+    EXPECT_FLOAT_EQ(drawn[0].r, 770);
+    EXPECT_FLOAT_EQ(drawn[0].b - drawn[0].t, 60);
+    EXPECT_FLOAT_EQ((drawn[0].t + drawn[0].b) / 2, 245);
+
+    ASSERT_NE(addImage(*target, u"second", 10, 10), nullptr);
+    EXPECT_TRUE(Draw().textures.empty()) << "two images: none is shown";
 }
 
 TEST_F(InstanceTreeOverlayTest, TheLogOverlayDrawsTheNewestTwentyFiveLinesNewestFirst) {

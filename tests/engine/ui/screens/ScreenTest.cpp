@@ -336,17 +336,19 @@ TEST_F(ScreenTest, StateHooksAndMachineOrder) {
     Frame();
 }
 
-TEST_F(ScreenTest, ModalScreenWithoutBackdropDefinitionIsCentredButStaysClear) {
+TEST_F(ScreenTest, ModalScreenWithoutBackdropDefinitionIsCentredAndShownAtOnce) {
     definitions.hasBlackback = false;
     Screen* screen = OpenSized(u"d", true);
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->GetBackdrop().IsValid());
     EXPECT_FLOAT_EQ(screen->GetLocalX(), 412);
     EXPECT_TRUE(screen->IsEatingMouse(screen->GetMovieHandle()));
+    EXPECT_FLOAT_EQ(screen->GetOpacityValue(), 1) << "a screen that takes the clicks is seen";
     Frame();
     Frame();
     EXPECT_EQ(screen->GetScreenState(), kScreenOpen);
-    EXPECT_FLOAT_EQ(screen->GetOpacityValue(), 0);
+    EXPECT_TRUE(screen->IsVisible());
+    EXPECT_FLOAT_EQ(screen->GetOpacityValue(), 1);
 }
 
 TEST_F(ScreenTest, ScreensOutsideTheManagerDoNotOpen) {

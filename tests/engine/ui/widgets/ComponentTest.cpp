@@ -5,6 +5,9 @@
 #include "engine/ui/widgets/CheckBox.h"
 #include "engine/ui/widgets/Panel.h"
 #include "engine/ui/widgets/RadioButton.h"
+#include "engine/ui/screens/Screen.h"
+#include "engine/ui/widgets/Slider.h"
+#include "engine/core/script/LuaObject.h"
 
 using namespace uitest;
 
@@ -42,12 +45,12 @@ TEST_F(ComponentTest, WidgetClassesAreRegisteredWithParentTagAndScriptClass) {
         const char* name;
         const char* parent;
         const char16_t* tag;
-        bool scriptConstructor;
     } rows[] = {
-        {"Component", "Instance_Movie", u"Component", false}, {"Container", "Component", u"Container", false},
-        {"Panel", "Container", u"Panel", false},              {"Button", "Component", u"Button", true},
-        {"CheckBox", "Component", u"CheckBox", true},         {"RadioButton", "Component", u"RadioButton", true},
-        {"Slider", "Component", u"Slider", false},            {"VSlider", "Component", u"VSlider", false},
+        {"Component", "Instance_Movie", u"Component"}, {"Container", "Component", u"Container"},
+        {"Panel", "Container", u"Panel"},              {"Screen", "Container", u"Screen"},
+        {"Button", "Component", u"Button"},            {"CheckBox", "Component", u"CheckBox"},
+        {"RadioButton", "Component", u"RadioButton"},  {"Slider", "Component", u"Slider"},
+        {"VSlider", "Component", u"VSlider"},
     };
     for (const Row& row : rows) {
         RInstanceClass* record = RInstanceClass::Cast(RClass::FindClass(row.name));
@@ -63,10 +66,42 @@ TEST_F(ComponentTest, WidgetClassesAreRegisteredWithParentTagAndScriptClass) {
 
         const std::string table = "debug.getregistry()['" + std::string(row.name) + "']";
         EXPECT_EQ(Eval(table + ".__parents['" + row.parent + "'] ~= nil"), "true") << row.name;
-        EXPECT_EQ(Eval("type(" + table + ".__constructor)"), row.scriptConstructor ? "function" : "nil") << row.name;
+        EXPECT_EQ(Eval("type(" + table + ".__constructor)"), "function") << row.name;
     }
     EXPECT_EQ(Eval("type(debug.getregistry().Component.__index.SetEnable)"), "function");
     EXPECT_EQ(RClass::FindClass("ISlider"), nullptr);
+}
+
+TEST_F(ComponentTest, ScriptClassesBuiltOnTheBaseClassesConstructTheirNativeParent) {
+    struct Row {
+        const char* parent;
+        bool (*isParent)(RObject*);
+    } rows[] = {
+        {"Instance_Base", [](RObject* o) { return o->GetClass() == Instance_Base::GetStaticClass(); }},
+        {"Component", [](RObject* o) { return o->GetClass() == Component::GetStaticClass(); }},
+        {"Container", [](RObject* o) { return o->GetClass() == Container::GetStaticClass(); }},
+        {"Screen", [](RObject* o) { return o->GetClass() == Screen::GetStaticClass(); }},
+        {"Panel", [](RObject* o) { return o->GetClass() == Panel::GetStaticClass(); }},
+        {"Slider", [](RObject* o) { return o->GetClass() == Slider::GetStaticClass(); }},
+        {"VSlider", [](RObject* o) { return o->GetClass() == VSlider::GetStaticClass(); }},
+    };
+    for (const Row& row : rows) {
+        const std::string type = std::string("Scripted") + row.parent;
+        Run("local t = {_type = '" + type + "', _parents = {'" + row.parent + "'}, _fields = {}} "
+            "function t._fields:OnCreate(v) self.seen = v end "
+            "BuildType(t) made = Make('" + type + "')(5)");
+        EXPECT_EQ(Eval("getmetatable(made) == debug.getregistry()." + type), "true") << row.parent;
+        EXPECT_EQ(Eval("made.seen"), "5") << row.parent;
+        lua_getglobal(L, "made");
+        Referenced* object = lua::GetObjectRef(L, -1).Get();
+        lua_pop(L, 1);
+        auto* instance = dynamic_cast<Instance_Base*>(object);
+        ASSERT_NE(instance, nullptr) << row.parent;
+        EXPECT_TRUE(row.isParent(instance)) << row.parent;
+        EXPECT_FALSE(instance->GetHandle().IsValid()) << "free-standing: " << row.parent;
+        Run("made = nil");
+        delete instance; // nobody owns it
+    }
 }
 
 TEST_F(ComponentTest, DisablingShowsTheMaskOrThePressedFrameAndEnablingPicksTheHoverLook) {

@@ -6,9 +6,11 @@
 #include "tests/game/shell/game/GameTestSupport.h"
 
 #include "engine/scene/particles/ParticleEffectLibrary.h"
+#include "engine/render/text/Instance_Text.h"
 #include "engine/ui/widgets/Button.h"
 #include "game/shell/book/LocationView.h"
 #include "game/shell/book/MapScreen.h"
+#include "game/shell/hud/Hud.h"
 #include "game/shell/locations/Locations.h"
 #include "game/shell/locations/ProfileRecords.h"
 #include "game/shell/records/SceneInfo.h"
@@ -89,7 +91,8 @@ protected:
 
     // The book as the game's screen manager would hold it, with its spread,
     // sheets, buttons and two signs; loaded by one update of the tree.
-    MapScreen* MakeBook() {
+    // With a HUD that shows the player's name.
+    MapScreen* MakeBook(bool withHud = false) {
         Instance_Movie* dialogs = link.Dialogs();
         book = MakeChild<MapScreen>(*dialogs, u"BookScreen");
         Instance_Movie* pages = MakeChild(*book, u"pages", u"twoframes");
@@ -99,6 +102,13 @@ protected:
         MakeChild(*book, u"page2");
         MakeChild<Button>(*book, u"okButton");
         MakeChild<Button>(*book, u"main_menu_bttn");
+        if (withHud) {
+            Instance_Base* label = nullptr;
+            MakeChild(*MakeChild<Hud>(*book, u"Hud"), u"book_seasoned_traveler")
+                ->CreateChildInstance(WString(), u"text", true, RInstanceClass::Cast(Instance_Text::GetStaticClass()),
+                                      &label);
+            hudName = dynamic_cast<Instance_Text*>(label);
+        }
         Tree();
         return book;
     }
@@ -127,6 +137,7 @@ protected:
     ParticleEffectLibrary effects;
     MapScreen* book = nullptr;
     Instance_Movie* locations = nullptr;
+    Instance_Text* hudName = nullptr;
 };
 
 } // namespace booktest

@@ -104,12 +104,75 @@ TEST_F(MapScreenTest, ASignClickEntersItsSceneThroughTheEnteringEffect) {
     InstanceHandle effect = book->GetChildByPartialName(u"zpk6_enter_lvl_leaf_1");
     ASSERT_TRUE(effect.IsValid()) << "the entering effect plays in the book";
 
-    // When the effect has run out the scene starts (no board class is known here).
+    // When the effect has run out the scene starts; no board class is known
+    // here, so the game does not stay in the board state (the road back to
+    // the game's own book is GameBoardTest's).
     for (int i = 0; i < 100 && effect.IsValid(); ++i) Tree(40);
     EXPECT_FALSE(effect.IsValid());
-    EXPECT_EQ(game->GetState(), eGameBoard);
-    EXPECT_FALSE(book->IsVisible());
-    EXPECT_FALSE(book->IsInputEnabled());
+    EXPECT_NE(game->GetState(), eGameBoard);
+}
+
+TEST_F(MapScreenTest, WithoutItsEnteringEffectASceneStartsOnTheNextUpdateNotInsideTheClick) {
+    AddAnn();
+    MakeBook();
+    FinishTurn();
+    game->RemoveLoadingAnimation();
+    GetProfileInfo()->m_CurrentLevelNumber = 2; // the hall's crisis scene: its effect file is missing
+    book->CreateLocationSigns(locations->GetHandle());
+    book->RefreshLocationSigns();
+    LocationView* hall = Sign(u"sign_hall");
+    hall->OnClick(hall->GetHandle());
+    EXPECT_EQ(book->GetState(), kBookEnteringScene) << "the click finished first";
+    EXPECT_NE(game->GetState(), eGameBoard);
+    Tree();
+    EXPECT_NE(book->GetState(), kBookEnteringScene) << "the scene could not start: the book does not wait";
+}
+
+TEST_F(MapScreenTest, APageShowsOnlyTheSignsItsLevelBinds) {
+    AddAnn();
+    MakeBook();
+    FinishTurn();
+    EXPECT_TRUE(Sign(u"sign_hall")->IsVisible());
+    EXPECT_TRUE(Sign(u"sign_garden")->IsVisible());
+    GetProfileInfo()->m_CurrentLevelNumber = 2;
+    book->CreateLocationSigns(locations->GetHandle());
+    EXPECT_TRUE(Sign(u"sign_hall")->IsVisible());
+    EXPECT_FALSE(Sign(u"sign_garden")->IsVisible()) << "level 2 has no garden";
+    EXPECT_EQ(book->GetSigns().size(), 1u);
+    GetProfileInfo()->m_CurrentLevelNumber = 1;
+    book->CreateLocationSigns(locations->GetHandle());
+    EXPECT_TRUE(Sign(u"sign_garden")->IsVisible()) << "bound again, shown again";
+}
+
+TEST_F(MapScreenTest, TheMainMenuButtonIsTheBooksEscapeOnceAPageIsShown) {
+    game->SetNewPlayerPending(true);
+    MakeBook();
+    auto* menu = book->GetChildByName(u"main_menu_bttn").GetMovie<Button>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->IsCancelButton()) << "not on the new-player page";
+    book->SetState(kBookGameMode);
+    EXPECT_TRUE(menu->IsCancelButton());
+    EXPECT_FALSE(menu->IsEnabled()) << "the game mode is chosen first";
+    AddAnn();
+    book->EnterProfile(true);
+    book->UpdateBook();
+    ASSERT_EQ(book->GetState(), kBookIdle);
+    EXPECT_TRUE(menu->IsCancelButton());
+    EXPECT_TRUE(menu->IsEnabled());
+    book->SetState(kBookEnteringScene);
+    EXPECT_TRUE(menu->IsCancelButton()) << "leaving the idle page keeps it";
+    EXPECT_FALSE(menu->IsEnabled());
+}
+
+TEST_F(MapScreenTest, ANewLayoutOfTheLocationsRefreshesTheHud) {
+    AddAnn();
+    MakeBook(true);
+    ASSERT_NE(hudName, nullptr);
+    FinishTurn();
+    hudName->SetText(u"stale");
+    locations->SetFrame(2);
+    book->OnFrameChanged(locations->GetHandle());
+    EXPECT_EQ(hudName->GetDisplayText(), u"Ann");
 }
 
 TEST_F(MapScreenTest, TravelPagesPlayTheirAnimationOrJumpToTheAlbum) {

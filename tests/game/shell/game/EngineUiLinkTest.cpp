@@ -115,6 +115,18 @@ TEST_F(EngineUiLinkTest, ScreensAreTheScreenManagersOnceItsDialogLayerHasLoaded)
     EXPECT_FALSE(link.FindOpenScreen(u"third").IsValid());
 }
 
+TEST_F(EngineUiLinkTest, AComponentBesideComesBeforeOneDeeperInAnEarlierBranch) {
+    Instance_Movie* root = engine.GetUserInterface()->GetRoot();
+    Instance_Movie* book = root->CreateEmptyInstance(u"book").GetMovie();
+    ASSERT_NE(book, nullptr);
+    Instance_Movie* first = book->CreateEmptyInstance(u"first").GetMovie();
+    ASSERT_NE(first, nullptr);
+    auto* deep = first->CreateInstanceOfClass(u"", u"profile1", "Component").GetMovie<Component>();
+    auto* near = book->CreateInstanceOfClass(u"", u"profile1", "Component").GetMovie<Component>();
+    ASSERT_TRUE(deep && near);
+    EXPECT_EQ(link.FindComponentByName(book->GetMovieHandle(), u"profile1").GetMovie<Component>(), near);
+}
+
 TEST_F(EngineUiLinkTest, ComponentsAreFoundDepthFirstAndTakeFocusAndEnabling) {
     Instance_Movie* root = engine.GetUserInterface()->GetRoot();
     Instance_Movie* book = root->CreateEmptyInstance(u"book").GetMovie();

@@ -5,8 +5,10 @@
 
 #include "game/shell/game/MusicMgr.h"
 #include "game/shell/locations/LocationHost.h"
+#include "game/shell/locations/Locations.h"
 #include "game/shell/records/HighScores.h"
 #include "game/shell/records/RecordsHost.h"
+#include "game/shell/records/SceneInfo.h"
 
 using namespace gametest;
 
@@ -226,6 +228,46 @@ TEST_F(GameBoardTest, ASceneRunsItsBoardAndClosingItReturnsToTheIdleBook) {
     EXPECT_EQ(g.GetCursor()->GetCurrentKind(), kCursorBook);
     // The loading animation stays for the book to remove.
     EXPECT_TRUE(g.GetLoadingAnimation().IsValid());
+}
+
+TEST_F(GameBoardTest, ASceneWithoutItsPackageReturnsToTheIdleBook) {
+    Game& g = *game;
+    MapScreen* book = g.GetBook();
+    Location location(book);
+    auto* scene = new SceneInfo();
+    scene->m_Name = u"hall_scene_1";
+    scene->m_Package = u"no_such_package";
+    location.AddScene(scene);
+    book->SetState(kBookStateEnteringScene);
+    location.StartScene(scene);
+    EXPECT_EQ(g.GetState(), eGameBook) << "not left waiting in the board state";
+    EXPECT_EQ(g.GetCurrentBoard(), nullptr);
+    EXPECT_TRUE(book->IsVisible());
+    EXPECT_TRUE(book->IsInputEnabled());
+    EXPECT_FALSE(g.GetLoadingAnimation().IsValid());
+    EXPECT_EQ(g.GetCursor()->GetCurrentKind(), kCursorBook);
+    EXPECT_EQ(book->GetState(), kBookShowing);
+    g.Update();
+    EXPECT_EQ(book->GetState(), kBookIdle) << "the book takes clicks again";
+}
+
+TEST_F(GameBoardTest, AFindOutsideTheBoardsClickStillRestartsItsIdleAndGlowTimers) {
+    Game& g = *game;
+    g.SetState(eGameBoard);
+    LoggingBoard* board = MakeBoard(link);
+    g.SetCurrentBoard(board);
+    board->RunRules(3.0f);
+    const float glowRest = board->GetZoneGlowTimer() + 3.0f;
+    ASSERT_GT(board->GetIdleTimerA(), 0.0f);
+    SceneInfo scene;
+    scene.m_ItemsToWin = 4;
+    scene.DecrementItemsToWin();
+    EXPECT_EQ(scene.m_ItemsToWin, 3u);
+    EXPECT_EQ(board->GetIdleTimerA(), 0.0f);
+    EXPECT_EQ(board->GetZoneGlowTimer(), glowRest);
+    g.SetCurrentBoard(nullptr);
+    scene.DecrementItemsToWin();
+    EXPECT_EQ(scene.m_ItemsToWin, 2u) << "without a board the counter alone moves";
 }
 
 TEST_F(GameBoardTest, ABoardHandingOverLeavesTheGameInTheBoardStateWithoutBoard) {

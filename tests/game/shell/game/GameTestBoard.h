@@ -17,6 +17,8 @@ public:
         Board::Close(toAnotherBoard);
     }
     void Update() override { ++updates; }
+    // The board's rules as its own update runs them: idle and glow timers move.
+    void RunRules(float seconds) { UpdateRules(seconds); }
 
     TestLink* link = nullptr;
     int updates = 0;

@@ -1,7 +1,7 @@
 /* A stand-in for the optional client library: it exports a few of the
    ordinal entries and records what they were given, which the tests read
    back through the KespStub_ functions. Built twice: as the release library
-   (ordinals 1, 4, 10, 19, 27) and, with KESP_STUB_DEBUG, as the debug-named
+   (ordinals 1, 4, 9, 10, 19, 27) and, with KESP_STUB_DEBUG, as the debug-named
    one (ordinal 1 only). */
 #include <stdbool.h>
 #include <stdint.h>
@@ -39,6 +39,12 @@ EXPORT bool ordinal_1(const void* record) {
 EXPORT void ordinal_4(const uint16_t* part) {
     ++g_calls[4];
     Narrow(part, g_texts[0]);
+}
+
+EXPORT void ordinal_9(double time, const uint16_t* screen) {
+    ++g_calls[9];
+    g_time = time;
+    Narrow(screen, g_texts[1]);
 }
 
 EXPORT void ordinal_10(double time, const uint16_t* name, const uint16_t* value, int32_t extra) {
