@@ -8,6 +8,7 @@
 // Beside it, the same frame composited by pixman (premultiplied, so the
 // bytes differ; the work is the same) and the bandwidth floor: a plain
 // memcpy of every pixel row the frame touches.
+#include "bench/BenchDevice.h"
 #include "platform/device/SoftwareDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -19,18 +20,13 @@
 #include <vector>
 
 using namespace platform;
+using namespace benchdevice;
 
 namespace {
 
 constexpr int kSprites = 1500;
 constexpr int kParticles = 300;
 constexpr float kLogicalW = 1024, kLogicalH = 768;
-
-struct QuadVertex {
-    float x, y, z, rhw;
-    uint32_t diffuse;
-    float u, v;
-};
 
 struct Placed {
     float x, y, size;
@@ -104,17 +100,10 @@ public:
     DeviceFrame(int width, int height, int threads = 1)
     {
         const Scene& s = TheScene();
-        m_factory.SetThreads(static_cast<uint32_t>(threads));
-        PresentParameters p;
-        p.backBufferWidth = width;
-        p.backBufferHeight = height;
-        p.backBufferFormat = PixelFormat::X8R8G8B8;
-        p.enableAutoDepthStencil = true;
-        p.autoDepthStencilFormat = PixelFormat::D16;
-        m_factory.CreateDevice(0, DeviceType::Hal, nullptr, kSoftwareVertexProcessing, &p, &m_device);
-        m_background = MakeTexture(1024, 768, s.background);
-        m_sprite = MakeTexture(64, 64, s.sprite);
-        m_particle = MakeTexture(64, 64, s.particle);
+        m_device = CreateFrameDevice(m_factory, width, height, threads);
+        m_background = MakeTexture(m_device, 1024, 768, s.background);
+        m_sprite = MakeTexture(m_device, 64, 64, s.sprite);
+        m_particle = MakeTexture(m_device, 64, 64, s.particle);
         Letterbox lb = LetterboxFor(width, height);
         m_scaled = lb.scale != 1.0f;
         AppendQuad(m_vertices, lb, 0, 0, kLogicalW, kLogicalH, 0xFFFFFFFF);
@@ -124,28 +113,8 @@ public:
             AppendQuad(m_vertices, lb, q.x, q.y, q.size, q.size, q.color);
         uint32_t quads = static_cast<uint32_t>(m_vertices.size() / 4);
         m_device->CreateVertexBuffer(quads * 4 * 28, kUsageDynamic | kUsageWriteOnly, 0x144, MemoryPool::Default, &m_vb);
-        m_device->CreateIndexBuffer(quads * 12, kUsageDynamic | kUsageWriteOnly, PixelFormat::Index16,
-                                    MemoryPool::Default, &m_ib);
-        uint8_t* data = nullptr;
-        m_ib->Lock(0, 0, &data, 0);
-        for (uint32_t q = 0; q < quads; ++q) {
-            uint16_t idx[6] = {uint16_t(4 * q), uint16_t(4 * q + 1), uint16_t(4 * q + 2),
-                               uint16_t(4 * q), uint16_t(4 * q + 2), uint16_t(4 * q + 3)};
-            std::memcpy(data + q * 12, idx, 12);
-        }
-        m_ib->Unlock();
-        m_device->SetRenderState(RenderState::CullMode, kCullNone);
-        m_device->SetRenderState(RenderState::Lighting, 0);
-        m_device->SetRenderState(RenderState::ZEnable, 0);
-        m_device->SetRenderState(RenderState::AlphaRef, 1);
-        m_device->SetRenderState(RenderState::AlphaFunc, kCmpGreaterEqual);
-        const std::pair<TextureStageState, uint32_t> stage[] = {
-            {TextureStageState::ColorOp, kTopModulate},  {TextureStageState::ColorArg1, kTaTexture},
-            {TextureStageState::ColorArg2, kTaDiffuse},  {TextureStageState::AlphaOp, kTopModulate},
-            {TextureStageState::AlphaArg1, kTaTexture},  {TextureStageState::AlphaArg2, kTaDiffuse},
-            {TextureStageState::AddressU, kAddressClamp}, {TextureStageState::AddressV, kAddressClamp}};
-        for (auto [state, value] : stage)
-            m_device->SetTextureStageState(0, state, value);
+        m_ib = MakeQuadIndices(m_device, quads);
+        SetFrameStates(m_device);
     }
     ~DeviceFrame()
     {
@@ -160,15 +129,7 @@ public:
 
     void Draw()
     {
-        uint8_t* data = nullptr;
-        m_vb->Lock(0, static_cast<uint32_t>(m_vertices.size() * 28), &data, kLockDiscard);
-        std::memcpy(data, m_vertices.data(), m_vertices.size() * 28);
-        m_vb->Unlock();
-        m_device->BeginScene();
-        m_device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFFFFFFFF, 1.0f, 0);
-        m_device->SetVertexShader(0x144);
-        m_device->SetStreamSource(0, m_vb, 28);
-        m_device->SetIndices(m_ib, 0);
+        BeginQuadFrame(m_device, m_vb, m_ib, m_vertices);
         // The background: opaque, filtered only when scaled.
         Material(false, kBlendOne, m_scaled);
         m_device->SetTexture(0, m_background);
@@ -186,28 +147,7 @@ public:
     Device* device() { return m_device; }
 
 private:
-    void Material(bool blend, uint32_t dest, bool linear)
-    {
-        m_device->SetRenderState(RenderState::AlphaTestEnable, blend ? 1 : 0);
-        m_device->SetRenderState(RenderState::AlphaBlendEnable, blend ? 1 : 0);
-        m_device->SetRenderState(RenderState::SrcBlend, kBlendSrcAlpha);
-        m_device->SetRenderState(RenderState::DestBlend, dest);
-        uint32_t f = linear ? kFilterLinear : kFilterPoint;
-        m_device->SetTextureStageState(0, TextureStageState::MagFilter, f);
-        m_device->SetTextureStageState(0, TextureStageState::MinFilter, f);
-    }
-
-    Texture* MakeTexture(uint32_t w, uint32_t h, const std::vector<uint32_t>& texels)
-    {
-        Texture* t = nullptr;
-        m_device->CreateTexture(w, h, 1, 0, PixelFormat::A8R8G8B8, MemoryPool::Managed, &t);
-        LockedRect lr;
-        t->LockRect(0, &lr, nullptr, 0);
-        for (uint32_t y = 0; y < h; ++y)
-            std::memcpy(static_cast<uint8_t*>(lr.bits) + y * lr.pitch, texels.data() + y * w, w * 4);
-        t->UnlockRect(0);
-        return t;
-    }
+    void Material(bool blend, uint32_t dest, bool linear) { SetMaterial(m_device, blend, dest, linear); }
 
     SoftwareDeviceFactory m_factory;
     Device* m_device = nullptr;

@@ -6,6 +6,31 @@
 
 namespace TolvEngine {
 
+namespace {
+// The tables that exist; a process has a few (instances, sounds, timers).
+std::vector<const HandleTable*>& Tables() {
+    static std::vector<const HandleTable*> tables;
+    return tables;
+}
+} // namespace
+
+HandleTable::HandleTable() { Tables().push_back(this); }
+
+HandleTable::~HandleTable() {
+    auto& tables = Tables();
+    for (auto it = tables.begin(); it != tables.end(); ++it)
+        if (*it == this) {
+            tables.erase(it);
+            break;
+        }
+}
+
+bool HandleTable::Exists(const HandleTable* table) {
+    for (const HandleTable* known : Tables())
+        if (known == table) return true;
+    return false;
+}
+
 InstanceHandle HandleTable::Add(void* object, uint32_t kind) {
     if (m_free.empty()) {
         if (m_entries.size() + 1 > m_capacity) {

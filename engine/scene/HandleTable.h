@@ -27,7 +27,8 @@ public:
 
     static constexpr uint32_t kGrowth = 16;
 
-    HandleTable() = default;
+    HandleTable();
+    ~HandleTable();
     HandleTable(const HandleTable&) = delete;
     HandleTable& operator=(const HandleTable&) = delete;
 
@@ -42,6 +43,10 @@ public:
     }
     // The live entry, or null.
     const Entry* Find(uint32_t index, int32_t id) const { return IsLive(index, id) ? &m_entries[index] : nullptr; }
+
+    // Whether the table still exists: a handle may outlive its table (a record
+    // kept past the scene tree's release at shutdown) and then names nothing.
+    static bool Exists(const HandleTable* table);
 
     uint32_t Count() const { return uint32_t(m_entries.size()); }
     uint32_t Capacity() const { return m_capacity; }

@@ -21,15 +21,15 @@ public:
     HandleTable* GetTable() const { return m_table; }
     bool IsEmpty() const { return m_id == 0 && m_index == 0 && m_table == nullptr; }
 
-    bool IsValid() const { return m_table && m_table->IsLive(m_index, m_id); }
+    bool IsValid() const { return m_table && HandleTable::Exists(m_table) && m_table->IsLive(m_index, m_id); }
     // The object of a live entry, whatever its kind; null otherwise.
     void* GetObject() const {
-        const HandleTable::Entry* e = m_table ? m_table->Find(m_index, m_id) : nullptr;
+        const HandleTable::Entry* e = m_table && HandleTable::Exists(m_table) ? m_table->Find(m_index, m_id) : nullptr;
         return e ? e->object : nullptr;
     }
     // The object of a live entry of the given kind; null otherwise.
     void* GetObject(uint32_t kind) const {
-        const HandleTable::Entry* e = m_table ? m_table->Find(m_index, m_id) : nullptr;
+        const HandleTable::Entry* e = m_table && HandleTable::Exists(m_table) ? m_table->Find(m_index, m_id) : nullptr;
         return e && e->kind == kind ? e->object : nullptr;
     }
     // The scene instance named, or null (also for entries that are not instances).

@@ -2,10 +2,10 @@
 // book's first page, confirms it and the game mode with Enter, and the book
 // turns to level 1 with its location signs.
 #include "engine/core/StringUtil.h"
-#include "engine/core/files/ByteBuffer.h"
-#include "engine/core/store/StorageKey.h"
 #include "engine/core/xml/XmlNode.h"
+#include "tests/app/LuaFind.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SavedProfile.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -20,22 +20,8 @@
 
 namespace {
 
-// The main scripts below find instances by name anywhere in the tree.
-const std::string kFindFunction = R"(
-local function find(movie, name)
-  for _, child in ipairs(movie:GetChildren() or {}) do
-    if child:GetInstanceInfo().s_name == name then return child end
-    if child.GetChildren then
-      local found = find(child, name)
-      if found then return found end
-    end
-  end
-  return nil
-end
-)";
-
 // A key no page uses makes the main script report where the book stands.
-const std::string kReportScript = kFindFunction + R"(
+const std::string kReportScript = std::string(tolvtest::kLuaFindInstance) + R"(
 function root:OnKeyDown(c)
   if tonumber(c) ~= 90 then return end
   local f = io.open('book_report.txt', 'w')
@@ -54,7 +40,7 @@ root:AddAsGlobalHandler()
 
 // Every press of Insert (a key no page uses) appends one line: the typed name
 // and its drawn width, the book's spread and signs, and the open dialogs.
-const std::string kJourneyScript = kFindFunction + R"(
+const std::string kJourneyScript = std::string(tolvtest::kLuaFindInstance) + R"(
 local function shown(name)
   local m = find(root, name)
   return tostring(m ~= nil and m:GetVisible())
@@ -118,25 +104,6 @@ std::pair<int, int> PngSize(const std::filesystem::path& file) {
     return {word(16), word(20)};
 }
 
-// The profile file's text: past its checksum, deciphered with the game's key,
-// its UTF-16 characters narrowed to bytes.
-std::string ReadSave(const std::filesystem::path& home) {
-    std::error_code ec;
-    std::string file;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home, ec))
-        if (entry.path().filename() == "zpk6.save") file = tolvtest::ReadFileBytes(entry.path());
-    if (file.size() <= 4) return "(no save)";
-    TolvEngine::ByteBuffer payload;
-    payload.Bytes().assign(file.begin() + 4, file.end());
-    uint8_t key[TolvEngine::kStorageKeySize];
-    TolvEngine::BuildStorageKeyFrom(u"Vowmere - Orvenna", key);
-    TolvEngine::ByteBuffer::Decipher(payload, key);
-    std::string text;
-    const std::vector<uint8_t>& bytes = payload.Bytes();
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back(char(bytes[i]));
-    return text;
-}
-
 // The whole run, on the loose run tree or on the packed one.
 void NameAPlayerAndOpenTheBook(bool packed) {
     tolvtest::ProgramOptions options;
@@ -169,7 +136,7 @@ void NameAPlayerAndOpenTheBook(bool packed) {
     EXPECT_EQ(std::filesystem::exists(report) ? tolvtest::ReadFileBytes(report) : "(no report)",
               "pages 1 locations 1 station true harbour true")
         << result.err;
-    const std::string save = ReadSave(result.home->Path());
+    const std::string save = tolvtest::ReadSavedProfile(result.home->Path());
     EXPECT_NE(save.find(R"(<m_Name type="String" value="Ann"/>)"), std::string::npos) << save.substr(0, 600);
     EXPECT_NE(save.find(R"(<m_CurrentLevelNumber type="int" value="1"/>)"), std::string::npos);
     EXPECT_EQ(result.err.find("cannot open"), std::string::npos) << result.err;
@@ -325,7 +292,7 @@ TEST(BookProgram, AFirstJourneyThroughTheBookAndItsMenus) {
     for (size_t at = result.err.find(abandoned); at != std::string::npos; at = result.err.find(abandoned, at + 1))
         ++count;
     EXPECT_EQ(count, 2u) << result.err;
-    const std::string save = ReadSave(result.home->Path());
+    const std::string save = tolvtest::ReadSavedProfile(result.home->Path());
     EXPECT_NE(save.find(R"(<m_Name type="String" value="Ann"/>)"), std::string::npos) << save.substr(0, 600);
     EXPECT_NE(save.find(R"(<m_GameMode type="int" value="0"/>)"), std::string::npos) << "the Carefree choice";
 }

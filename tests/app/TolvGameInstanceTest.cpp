@@ -12,7 +12,9 @@
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
+#include "tests/app/LuaFind.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SavedProfile.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -146,15 +148,50 @@ TEST_F(TolvGameInstanceTest, AMissingPackageEndsTheStartButKeepsTheGameUntilTheI
     EXPECT_EQ(instance.GetGame(), nullptr) << "the game is made only after the interface packages";
 }
 
+// Reports, at every update, whether the book's screen is in the tree.
+const std::string kBookWatchScript = std::string(tolvtest::kLuaFindInstance) + R"(
+local first = nil
+root:SetOnUpdateEnabled(true)
+function root:OnUpdate(dt)
+  local book = find(root, 'BookScreen') ~= nil
+  if first == nil then first = book end
+  local f = io.open('book_watch.txt', 'w')
+  f:write(string.format('first %s last %s', tostring(first), tostring(book)))
+  f:close()
+end
+)";
+
 TEST(GameProgram, TheGameIsCreatedUpdatedAndDeletedWithoutErrors) {
     tolvtest::ProgramOptions options;
-    options.frameLimit = 60;
+    options.frameLimit = 90;
+    options.prepare = [](const std::filesystem::path& tree) {
+        tolvtest::WriteFileBytes(tree / "game/input/script/main.luc", kBookWatchScript);
+    };
+    // A click skips the intro; only the game's updates then open the book.
+    tolvtest::TempDir scripts;
+    tolvtest::WriteFileBytes(scripts.Path() / "input.txt", "200 down left 10 10\n220 up left 10 10\n");
+    options.env["TOLV_INPUT_SCRIPT"] = (scripts.Path() / "input.txt").string();
     const auto result = tolvtest::RunProgram(options);
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     for (const char* bad : {"runtime error", "AddressSanitizer", "LeakSanitizer", "Assertion"})
         EXPECT_EQ(result.err.find(bad), std::string::npos) << result.err;
-    EXPECT_TRUE(HasFileNamed(result.home->Path(), "zpk6.save")) << "the game saved its profiles at the close";
+
+    // Updated: the game moved on from its first frame to the book.
+    EXPECT_EQ(tolvtest::ReadFileBytes(result.runTree->Path() / "game/book_watch.txt"), "first false last true")
+        << result.err;
+
+    // Created: the new game made the high-score table with its defaults, in
+    // rank order. Deleted: the close wrote it with the profiles.
+    const std::string save = tolvtest::ReadSavedProfile(result.home->Path());
+    std::vector<std::string> times;
+    const std::string tag = R"(<m_Time type="uint" value=")";
+    for (size_t at = save.find(tag); at != std::string::npos; at = save.find(tag, at + 1))
+        times.push_back(save.substr(at + tag.size(), save.find('"', at + tag.size()) - at - tag.size()));
+    EXPECT_EQ(times, (std::vector<std::string>{"14400", "18000", "21600", "23400", "27000", "32400", "48000",
+                                               "54000"}))
+        << save.substr(0, 800);
+    EXPECT_NE(save.find(R"(<m_GameMode type="String" value="Seasoned Traveler"/>)"), std::string::npos);
 }
 
 } // namespace

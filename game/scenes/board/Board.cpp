@@ -120,7 +120,7 @@ void Board::SetPanelShown(bool shown) {
 }
 
 void Board::ShowCoupid(bool shown) {
-    if (auto* coupid = m_gamePanel.GetChildByName(u"coupid").GetMovie<Instance_Base>()) coupid->SetVisible(shown);
+    if (IGamePanel* panel = GetGamePanel()) panel->SetCouponMarkVisible(shown);
 }
 
 // Set-up and start ---------------------------------------------------------
@@ -166,9 +166,11 @@ void Board::PrepareScene() {
 
 void Board::OnStart() {
     ActivateItems();
-    if (m_mode == kBoardZoom || m_mode == kBoardEscape)
+    if (m_mode == kBoardZoom || m_mode == kBoardEscape) {
+        // It waits hidden and without input: a sub-board loaded over the scene must not take its clicks.
+        SetPanelShown(false);
         SetState(kBoardPaused);
-    else
+    } else
         SetPanelShown(true);
     m_started = true;
     if (IBoardPuzzle* puzzle = Puzzle()) puzzle->RestoreInventoryItems();
@@ -191,9 +193,10 @@ bool Board::IsClockRunning() const {
 }
 
 void Board::Update() {
+    // Sub-boards prepare in the background first, also those of a board that is not current.
+    UpdateSubBoards();
     StateMachine::Update();
     if (!IsCurrentBoard()) return;
-    UpdateSubBoards();
     if (GetState() != kBoardPaused)
         for (const auto& item : m_items) item->Update();
     if (IsInPlayState() && IsClockRunning()) {
@@ -390,15 +393,26 @@ void Board::Close(bool toAnotherBoard) {
     SetLightSpot(WString(), InstanceHandle());
     CloseCompleteMessage();
     CreditPendingRewards();
-    if (_ScreenMgr* screens = _ScreenMgr::GetInstance()) {
-        for (Screen* screen : screens->GetOpenScreens())
-            if (IsBoardScreen(screen->GetName()) && screen->GetScreenState() != kScreenClosing) screen->Close(false);
-    }
-    if (Instance_Movie* root = UiRoot()) root->DeleteAllParticles();
+    CloseGameScreens();
     if (!toAnotherBoard) SaveProfiles();
     SetPanelShown(false);
     for (auto& [name, sounds] : m_ambientSounds) sounds->Stop();
     if (!toAnotherBoard) GetLocationHost().SetBookState(m_book, kBookStateIdle);
+}
+
+void Board::CloseGameScreens() {
+    if (_ScreenMgr* screens = _ScreenMgr::GetInstance()) {
+        // Removed at once, last opened first, so none runs its closing on a board that is going.
+        std::vector<Screen*> open = screens->GetOpenScreens();
+        for (auto it = open.rbegin(); it != open.rend(); ++it) {
+            Screen* screen = *it;
+            const int32_t state = screen->GetScreenState();
+            if (!IsBoardScreen(screen->GetName()) || state == kScreenClosing || state == kScreenClosed) continue;
+            screen->SetInputEnabled(false);
+            screens->RemoveScreen(screen);
+        }
+    }
+    if (Instance_Movie* root = UiRoot()) root->DeleteAllParticles();
 }
 
 void Board::DeletePanelsAndSubBoards() {

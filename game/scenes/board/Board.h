@@ -168,6 +168,8 @@ public:
     bool IsPerfectMatchScene() const;
     bool IsClearingScene() const;
     void LeaveAfterLoss();
+    // Part of closing: the board's dialogs, balloons and phone popups go, then every particle effect.
+    void CloseGameScreens();
     int32_t GetOpenMessages() const { return m_openMessages; }
 
     // Zoom close-ups and the escape scene (BoardZoom.cpp).

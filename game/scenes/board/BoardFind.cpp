@@ -47,15 +47,6 @@ bool TakeAgainst(std::initializer_list<int64_t*> counts) {
     return false;
 }
 
-void CountFound(FindListEntry& entry) {
-    if (entry.m_Count <= 1) {
-        entry.m_Count = 0;
-        entry.m_Found = true;
-    } else {
-        --entry.m_Count;
-    }
-}
-
 bool IsBonus(const Item& item) { return item.IsBluebird() || item.IsCoupon(); }
 
 bool InState(const Item& item, int32_t state) {
@@ -205,6 +196,7 @@ void Board::AddFindListToken(Item* item) {
         ++row->m_Count;
         ++row->m_MaxCount;
         row->m_Found = false;
+        row->UpdateGroupName(this);
         return;
     }
     m_scene->m_FindListTokens.push_back(entry());
@@ -215,7 +207,7 @@ bool Board::CollectFromFindList(Item* item, bool mark, bool reward) {
     if (!m_scene || !item) return false;
     for (const auto& token : m_scene->m_FindListTokens) {
         if (token->m_Found || token->m_ID != item->m_id) continue;
-        if (mark) CountFound(*token);
+        if (mark) token->CountFound(this, false);
         break;
     }
     bool first = true;
@@ -232,7 +224,8 @@ bool Board::CollectFromFindList(Item* item, bool mark, bool reward) {
             return false;
         }
         if (mark) {
-            CountFound(*row);
+            // Counted without the entry's own refresh: the board's panel may be any IGamePanel.
+            row->CountFound(this, false);
             if (IGamePanel* panel = GetGamePanel()) panel->RefreshCentralPanel();
             if (reward && m_rewards) m_rewards->OnItemFound();
         }

@@ -22,4 +22,6 @@ public:
     virtual void UpdateCentralPanel() = 0;
     virtual void UpdateHintButton() = 0;
     virtual void RefreshCentralPanel() = 0;
+    // The coupon mark of the top strip, shown while the scene is played.
+    virtual void SetCouponMarkVisible(bool shown) = 0;
 };

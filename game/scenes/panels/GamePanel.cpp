@@ -175,6 +175,10 @@ void GamePanel::ApplyMessageBarVisibility() { Show(m_messageBar, m_messagesEnabl
 
 // The central panel.
 
+void GamePanel::SetCouponMarkVisible(bool shown) {
+    if (auto* mark = m_couponMark.GetMovie<Instance_Base>()) mark->SetVisible(shown);
+}
+
 void GamePanel::RefreshCentralPanel() {
     if (CentralPanel* panel = GetCentralPanel()) panel->Refresh();
 }

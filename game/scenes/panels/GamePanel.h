@@ -39,6 +39,7 @@ public:
 
     // Virtual operations, in the order subclasses know them.
     void RefreshCentralPanel() override;
+    void SetCouponMarkVisible(bool shown) override;
     virtual void SendCentralPanelMessage(const TolvEngine::WString& text);
     void RefreshAll() override;
     virtual void AddInventoryItem(PuzzleItem* item);

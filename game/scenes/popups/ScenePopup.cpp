@@ -36,6 +36,8 @@ bool ScenePopup::ReadXML(const XmlNode& node) {
 void ScenePopup::WriteXML(XmlNode& parent) const { Popup::WriteXML(parent); }
 
 void ScenePopup::Activate() {
+    // Opened like any popup (its zones take clicks), without the popup's sound, raise and border.
+    m_activated = 1;
     m_open = 1;
     ExpandFramesToMovie(GetNumFrames());
     GotoFrame(m_index);

@@ -143,9 +143,10 @@ void Board::RemoveItems(int32_t count) {
     const bool outOfOrder = m_outOfOrder;
     for (const auto& item : m_items) {
         if (IsBonus(*item) || (!esc.empty() && item->m_id == esc)) continue;
+        // A grouped item counts only while its own token is open.
         if (!item->m_group.empty()) {
             const FindListEntry* token = m_scene->FindTokenEntryById(item->m_id);
-            if (token && token->m_Found) continue;
+            if (!token || token->m_Found) continue;
         }
         if (CollectFromFindList(item.get(), false, false)) candidates.push_back(item.get());
     }

@@ -163,8 +163,8 @@ void Board::StopAmbientSounds(const WString& name) {
 void Board::UpdateAmbientSounds() {
     const int32_t state = GetState();
     if (state != kBoardPlaying && state != kBoardPaused && state != kBoardHintShown) return;
-    // A zoom sub-board has none of its own; its parent's play on. Until
-    // sub-boards are linked, a board updates its own.
+    // A zoom sub-board has none of its own: while it plays, its parent's sounds go on.
+    Board* owner = m_mode == kBoardZoom && GetParentBoard() ? GetParentBoard() : this;
     const float seconds = BoardFrameSeconds();
-    for (auto& [name, sounds] : m_ambientSounds) sounds->Update(seconds);
+    for (auto& [name, sounds] : owner->m_ambientSounds) sounds->Update(seconds);
 }

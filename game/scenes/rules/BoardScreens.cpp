@@ -11,6 +11,7 @@
 #include "game/scenes/letters/Phone.h"
 #include "game/scenes/rules/BoardRulesAccess.h"
 #include "game/scenes/rules/IBoardRulesPuzzle.h"
+#include "game/shell/locations/LocationHost.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/game/GameCursor.h"
 #include "game/shell/records/ProfileInfo.h"
@@ -318,10 +319,16 @@ bool Board::IsClearingScene() const {
 }
 
 void Board::LeaveAfterLoss() {
-    // Without linked sub-boards this board is the top one.
-    if (IBoardPuzzle* puzzle = Puzzle()) puzzle->StopLoopedSounds();
+    // Up through the close-ups to the scene the book started.
+    Board* top = this;
+    for (Board* board = this; board; board = board->GetParentBoard()) {
+        if (IBoardPuzzle* puzzle = board->Puzzle()) puzzle->StopLoopedSounds();
+        top = board;
+    }
+    // The level starts again with its clock and hints, so the next entry is not lost at once.
+    GetLocationHost().RestartCurrentLevel(m_book);
     Game* game = Game::GetInstance();
     if (!game) return;
-    if (game->GetCurrentBoard() != this) game->SetCurrentBoard(this);
+    if (game->GetCurrentBoard() != top) game->SetCurrentBoard(top);
     game->CloseCurrentBoard(false);
 }

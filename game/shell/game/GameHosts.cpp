@@ -59,6 +59,10 @@ void GameHosts::SetBookState(MapScreen* book, int state) {
     if (book) book->SetState(state);
 }
 
+void GameHosts::RestartCurrentLevel(MapScreen* book) {
+    if (book) book->RestartCurrentLevel();
+}
+
 void GameHosts::HideBook(MapScreen* book) {
     if (!book) return;
     book->SetVisible(false);

@@ -33,6 +33,7 @@ public:
     void CreateEnteringEffect(MapScreen* book, const TolvEngine::WString& effect, float x, float y,
                               Location* receiver) override;
     void AbandonSceneStart(MapScreen* book) override;
+    void RestartCurrentLevel(MapScreen* book) override;
 
     bool HasBook() const override;
     void OnItemsToWinDecremented() override;

@@ -67,6 +67,8 @@ public:
     // No board could be made for a scene being started: the game goes back
     // to the book (shown, idle, loading animation off) instead of waiting.
     virtual void AbandonSceneStart(MapScreen* /*book*/) {}
+    // A lost scene: the book starts the current level again (its scenes, clock and hints).
+    virtual void RestartCurrentLevel(MapScreen* /*book*/) {}
 
     // Sound, through Audio when it exists.
     virtual void PlaySound(const TolvEngine::WString& name);

@@ -218,3 +218,21 @@ TEST(IInstanceEventHandler, DefaultsFollowTheMoviesEatingFlag) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HandleTableLifetime, AHandleThatOutlivesItsTableNamesNothing) {
+    int object = 0;
+    TolvEngine::InstanceHandle handle;
+    {
+        TolvEngine::HandleTable table;
+        handle = table.Add(&object, TolvEngine::kHandleKindSound);
+        EXPECT_TRUE(handle.IsValid());
+        EXPECT_EQ(handle.GetObject(), &object);
+    }
+    EXPECT_FALSE(handle.IsValid());
+    EXPECT_EQ(handle.GetObject(), nullptr);
+    EXPECT_EQ(handle.GetObject(TolvEngine::kHandleKindSound), nullptr);
+}
+
+} // namespace

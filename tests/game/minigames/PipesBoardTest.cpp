@@ -16,6 +16,16 @@ TEST(PipeRotation, FramesTurnInTheirCycles) {
     for (const auto& [from, to] : cases) EXPECT_EQ(Pipe::NextRotationFrame(from), to) << from;
 }
 
+// The frames of the solved board, row by row, as the game's design gives them.
+constexpr uint32_t kSolvedFrames[PipesBoard::kPieceCount] = {
+    4, 5,  3,  5, 0,  0,  //
+    2, 11, 13, 8, 1,  14, //
+    3, 9,  15, 6, 4,  5,  //
+    5, 2,  3,  9, 10, 2,  //
+    2, 8,  9,  6, 11, 2,  //
+    3, 6,  3,  1, 1,  6,
+};
+
 class PipesBoardTest : public MinigameTest {
 protected:
     // The board movie with its 36 pieces and the tap; the load runs.
@@ -28,7 +38,7 @@ protected:
     }
     void SetSolved(Board& board) {
         for (int i = 0; i < PipesBoard::kPieceCount; ++i)
-            board.GetPieces()[size_t(i)]->SetFrame(int32_t(PipesBoard::kSolution[size_t(i)]));
+            board.GetPieces()[size_t(i)]->SetFrame(int32_t(kSolvedFrames[i]));
     }
     Instance_Movie* tap = nullptr;
 };
@@ -41,11 +51,20 @@ TEST_F(PipesBoardTest, ANewDealTurnsEachSolutionFrameByTheTwistersDraws) {
     EXPECT_EQ(scene.GetDataStore(), board->GetDataStore());
     EXPECT_TRUE(scene.m_HasDataStore);
 
-    Random::Twister twister;
-    Random::Seed(77, twister);
+    // Worked out by hand from the solution table: the twister seeded with 77
+    // draws (& 3) 2 0 1 1 1 1 / 1 1 3 2 1 3 / 1 0 2 0 0 0 / 2 3 0 2 0 2 /
+    // 3 0 1 1 2 0 / 2 1 2 2 3 1, and each solution frame turns that often in
+    // its cycle (1-2, 3-6, 7-10, 11-14; 0 and 15 stay).
+    const uint32_t kDealt[PipesBoard::kPieceCount] = {
+        6, 5, 4,  6, 0,  0, //
+        1, 12, 12, 10, 2, 13, //
+        4, 9, 15, 6, 4,  5, //
+        3, 1, 3,  7, 10, 2, //
+        1, 8, 10, 3, 13, 2, //
+        5, 3, 5,  1, 2,  3,
+    };
     for (int i = 0; i < PipesBoard::kPieceCount; ++i) {
-        uint32_t frame = PipesBoard::kSolution[size_t(i)];
-        for (uint32_t n = Random::Next(twister) & 3; n > 0; --n) frame = Pipe::NextRotationFrame(frame);
+        const uint32_t frame = kDealt[i];
         EXPECT_EQ(board->GetPieces()[size_t(i)]->GetCurrentFrame(), int32_t(frame)) << i;
         EXPECT_EQ(board->GetDataStore()->m_PipesFrames.at(PipesBoard::PieceName(i)), frame);
         EXPECT_EQ(board->GetPieces()[size_t(i)]->GetBoard(), board);
@@ -113,7 +132,7 @@ TEST_F(PipesBoardTest, ADealThatComesOutSolvedFinishesAtTheFirstUpdate) {
     // restored store stands in for such a deal.
     auto* store = new PipeDataStore();
     for (int i = 0; i < PipesBoard::kPieceCount; ++i)
-        store->m_PipesFrames[PipesBoard::PieceName(i)] = PipesBoard::kSolution[size_t(i)];
+        store->m_PipesFrames[PipesBoard::PieceName(i)] = kSolvedFrames[i];
     scene.SetDataStore(store);
     Board* board = Build();
     board->Update();

@@ -2,8 +2,10 @@
 // device opens.
 #include "tests/platform/sound/SoundTestSupport.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 // SDL's audio start connects to D-Bus, whose library keeps its allocations
 // to the end of the process; that is not ours to free.
@@ -60,6 +62,23 @@ TEST_F(DeviceTest, DeviceMixesInItsOwnThread) {
         channel.SetPosition(uint32_t(i % 400));
         EXPECT_EQ(system.Update(), SoundResult::Ok);
     }
+    // Update leaves the mixing to the device: a short sound played once
+    // ends only because the device's thread mixed it to its end.
+    const auto blip = soundtest::SineWav(0.05);
+    platform::Sound* once = nullptr;
+    ASSERT_EQ(system.CreateSound(blip.data(), blip.size(), platform::kSoundDefault, once), SoundResult::Ok);
+    platform::SoundChannel shortChannel;
+    ASSERT_EQ(system.PlaySound(*once, false, shortChannel), SoundResult::Ok);
+    bool playing = true;
+    // A bound against a device that never mixes, not a measured time.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (playing && std::chrono::steady_clock::now() < giveUp) {
+        EXPECT_EQ(system.Update(), SoundResult::Ok);
+        if (shortChannel.IsPlaying(playing) != SoundResult::Ok) playing = false; // ended and reused
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(playing) << "the device thread never reached the end of the sound";
+    once->Release();
     sound->Release();
     system.Close();
     // Init again after Close.

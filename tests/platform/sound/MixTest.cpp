@@ -161,6 +161,49 @@ TEST(MixDeterminism, FixedFixtureMixesTheSameEveryRun) {
     EXPECT_EQ(FixtureHash(), first);
 }
 
+// Every output sample of a fixed fixture is the sum of its sources' samples
+// times their own gains: channel volume, group volume and the pan law (the
+// far side falls linearly, the near side stays whole). A source stopped
+// between two updates is gone from the next update's first frame on.
+TEST_F(MixTest, FixtureMixesToTheSumOfItsSourcesTimesTheirGains) {
+    const soundgen::Pcm low = soundgen::Sine(44100, 1, 1.0, 441.0, 0.3);
+    const soundgen::Pcm pair = soundgen::Sine(44100, 2, 1.0, 330.0, 0.25);
+    const soundgen::Pcm noise = soundgen::NoiseBurst(44100, 1, 1.0, 0.2, 2.0, 5);
+    platform::ChannelGroup* group = nullptr;
+    ASSERT_EQ(m_system.CreateChannelGroup("Music", group), SoundResult::Ok);
+    ASSERT_EQ(group->SetVolume(0.6f), SoundResult::Ok);
+    SoundChannel a = Play(Make(soundgen::EncodeWav(low)));
+    ASSERT_EQ(a.SetVolume(0.5f), SoundResult::Ok);
+    ASSERT_EQ(a.SetChannelGroup(group), SoundResult::Ok);
+    ASSERT_EQ(a.SetPan(-0.5f), SoundResult::Ok);
+    // The stereo source plays at full volume, centred, outside any group.
+    const SoundChannel b = Play(Make(soundgen::EncodeWav(pair)));
+    bool playing = false;
+    ASSERT_EQ(b.IsPlaying(playing), SoundResult::Ok);
+    ASSERT_TRUE(playing);
+    SoundChannel c = Play(Make(soundgen::EncodeWav(noise)));
+    ASSERT_EQ(c.SetVolume(0.75f), SoundResult::Ok);
+    ASSERT_EQ(c.SetPan(0.5f), SoundResult::Ok);
+
+    const int kStepsWithNoise = 3;
+    std::vector<int16_t> out = Capture(kStepsWithNoise);
+    ASSERT_EQ(c.Stop(), SoundResult::Ok);
+    const std::vector<int16_t> more = Capture(2);
+    out.insert(out.end(), more.begin(), more.end());
+    ASSERT_EQ(out.size(), 5 * soundtest::kFramesPerStep * 2);
+
+    const double aLeft = 0.5 * 0.6, aRight = 0.5 * 0.6 * 0.5;
+    const double cLeft = 0.75 * 0.5, cRight = 0.75;
+    for (size_t f = 0; f < out.size() / 2; ++f) {
+        const bool noiseOn = f < kStepsWithNoise * soundtest::kFramesPerStep;
+        const double left = low.samples[f] * aLeft + pair.samples[2 * f] + (noiseOn ? noise.samples[f] * cLeft : 0.0);
+        const double right =
+            low.samples[f] * aRight + pair.samples[2 * f + 1] + (noiseOn ? noise.samples[f] * cRight : 0.0);
+        ASSERT_LE(std::abs(out[2 * f] - left), 2.0) << "left, frame " << f;
+        ASSERT_LE(std::abs(out[2 * f + 1] - right), 2.0) << "right, frame " << f;
+    }
+}
+
 TEST_F(MixTest, TimeComesFromTheClockNotFromCalls) {
     Play(Make(soundtest::SineWav(1.0)));
     m_system.SetCaptureOutput(true);

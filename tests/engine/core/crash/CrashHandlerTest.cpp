@@ -111,14 +111,20 @@ TEST(ShowMessageBoxOnThread, ShowsTheBoxOnAnotherThreadAndReturnsItsResult) {
 }
 
 TEST(ShowMessageBoxOnThread, ABoxThatNeverEndsDoesNotHoldTheCallerForever) {
+    auto entered = std::make_shared<std::binary_semaphore>(0);
     auto release = std::make_shared<std::binary_semaphore>(0);
     auto finished = std::make_shared<std::binary_semaphore>(0);
-    platform::SetMessageBoxPresenter([release, finished](const platform::MessageBoxRecord&) {
+    platform::SetMessageBoxPresenter([entered, release, finished](const platform::MessageBoxRecord&) {
+        entered->release();
         release->acquire();
         finished->release();
         return platform::IDOK;
     });
     EXPECT_EQ(ShowMessageBoxOnThread(0, u"stuck", u"caption", platform::MB_OK, 10), 0);
+    // The box thread may start only after the caller gave up: the presenter
+    // stays until it is in use, or the thread would take the plain one and
+    // never report.
+    entered->acquire();
     platform::SetMessageBoxPresenter(nullptr);
     release->release();
     finished->acquire(); // the box thread is done before the test ends

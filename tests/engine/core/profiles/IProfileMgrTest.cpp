@@ -4,6 +4,7 @@
 #include "engine/core/store/XmlFileStore.h"
 #include "engine/core/xml/XmlNode.h"
 #include "tests/engine/core/store/UserDataHome.h"
+#include "tests/support/RecordRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,23 @@ public:
 };
 TOLV_IMPLEMENT_RINSTANCECLASS(StoreTestInfo, "StoreTestInfo", ::TolvEngine::RObject,
                               &::TolvEngine::CreateNew<StoreTestInfo>, nullptr, nullptr)
+
+// A profile record with one member, made again from its class name.
+class StoreTestRecord : public SerialXMLClass {
+    TOLV_DECLARE_RCLASS(StoreTestRecord)
+public:
+    bool SaveXML(XmlNode* node) const override {
+        WriteIntMember(level, u"level", node);
+        return true;
+    }
+    bool LoadXML(const XmlNode* node) override {
+        ReadIntMember(level, u"level", node ? node->FindChildByName(u"level") : nullptr);
+        return true;
+    }
+    int32_t level = 0;
+};
+TOLV_IMPLEMENT_RINSTANCECLASS(StoreTestRecord, "StoreTestRecord", ::TolvEngine::RObject,
+                              &::TolvEngine::CreateNew<StoreTestRecord>, nullptr, nullptr)
 
 namespace {
 
@@ -246,6 +264,66 @@ TEST_F(IProfileMgrTest, SelectOnFailurePicksNothingFromAnEmptyStore) {
     EXPECT_EQ(store.GetCurrentProfile(), nullptr);
     EXPECT_EQ(IProfileMgr::GetInstance(), &store);
     EXPECT_EQ(store.GetFileName(), u"zpk6.save");
+}
+
+// Every member of a profile set to a value of its own comes back from the
+// store's file, with its records at their places (a missing one stays null).
+TEST_F(IProfileMgrTest, EveryProfileMemberSurvivesTheFile) {
+    using tolvtest::SavedMember;
+    using R = IProfile;
+    const std::vector<SavedMember<R>> table = {
+        TOLV_SAVED_MEMBER(R, m_Name),
+        TOLV_SAVED_MEMBER(R, m_PrefersFullscreen),
+        TOLV_SAVED_MEMBER(R, m_Widescreen),
+        TOLV_SAVED_MEMBER(R, m_MusicVolume),
+        TOLV_SAVED_MEMBER(R, m_AmbientVolume),
+        TOLV_SAVED_MEMBER(R, m_EffectsVolume),
+        {"m_ProfileInfos",
+         [](const R&, const R& read, const R&) {
+             ASSERT_EQ(read.m_ProfileInfos.size(), 3u);
+             EXPECT_EQ(read.m_ProfileInfos[0], nullptr);
+             const auto* record = dynamic_cast<const StoreTestRecord*>(read.m_ProfileInfos[1].get());
+             ASSERT_TRUE(record);
+             EXPECT_EQ(record->level, 42);
+             ASSERT_TRUE(dynamic_cast<const StoreTestRecord*>(read.m_ProfileInfos[2].get()));
+         }},
+    };
+    auto fill = [](IProfile& profile) {
+        profile.m_PrefersFullscreen = true;
+        profile.m_Widescreen = false;
+        profile.m_MusicVolume = 0.125;
+        profile.m_AmbientVolume = 0.75;
+        profile.m_EffectsVolume = 1.0;
+        profile.m_ProfileInfos.emplace_back(nullptr);
+        auto* record = new StoreTestRecord();
+        record->level = 42;
+        profile.m_ProfileInfos.emplace_back(record);
+        profile.m_ProfileInfos.emplace_back(new StoreTestRecord());
+    };
+    IProfile written(u"Ann & <Bo>");
+    fill(written);
+    tolvtest::ExpectRoundTrip(written, table, "profile");
+
+    // Through the store's own file, where the current profile's display
+    // choice is taken from the engine when it saves.
+    host.fullScreen = true;
+    {
+        auto store = Open();
+        fill(*store->CreateProfile(u"Ann & <Bo>"));
+        store->GetCurrentProfile()->m_Widescreen = false;
+        store->Save();
+        const auto stored = Stored();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(tolvtest::ChildNames(*stored),
+                  (std::vector<std::string>{"version", "currentProfile", "m_Profiles", "m_GlobalInfos"}));
+    }
+    auto store = Open();
+    ASSERT_EQ(store->GetProfiles().size(), 1u);
+    const IProfile fresh;
+    for (const SavedMember<R>& row : table) {
+        SCOPED_TRACE(row.element);
+        row.check(written, *store->GetProfiles()[0], fresh);
+    }
 }
 
 } // namespace

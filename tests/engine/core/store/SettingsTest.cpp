@@ -77,6 +77,24 @@ TEST(SettingsTest, WriteSettingsWritesVersionAndFourSettings) {
     EXPECT_EQ(children, expected);
 }
 
+// Each written setting, flipped on its own from the defaults, reads back as
+// written; the auto-detect choice is never written, so it reads as false.
+TEST(SettingsTest, EachWrittenSettingReadsBackOnItsOwn) {
+    for (int flipped = 0; flipped < EngineManager::kAutoDetectSoftware; ++flipped) {
+        SCOPED_TRACE(flipped);
+        Settings written = EngineManager::kDefaultSettings;
+        written[flipped] = !written[flipped];
+        written[EngineManager::kAutoDetectSoftware] = true;
+        const std::unique_ptr<XmlNode> node{EngineManager::WriteSettings(written)};
+        ASSERT_TRUE(node);
+        Settings read; // every value the other way: each one must be read
+        for (int i = 0; i < EngineManager::kSettingCount; ++i) read[i] = !written[i];
+        ASSERT_TRUE(EngineManager::ReadSettings(node.get(), read));
+        for (int i = 0; i < EngineManager::kAutoDetectSoftware; ++i) EXPECT_EQ(read[i], written[i]) << i;
+        EXPECT_FALSE(read[EngineManager::kAutoDetectSoftware]);
+    }
+}
+
 using tolvtest::NullGame;
 
 // The engine's start-up and shutdown with the settings files.

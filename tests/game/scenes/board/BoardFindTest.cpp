@@ -129,6 +129,53 @@ TEST_F(BoardFindTest, AGroupRowCountsItsMembers) {
     EXPECT_EQ(hall->m_ItemsToWin, 1u);
 }
 
+TEST_F(BoardFindTest, AGroupRowIsRenamedByItsCount) {
+    std::vector<Item*> cups;
+    for (const char16_t* id : {u"cup_a", u"cup_b", u"cup_c"}) {
+        cups.push_back(AddItem(*board, id, 300 + 150 * float(cups.size()), 100, 40, 40, 4, u"cups"));
+        cups.back()->SetPlural(u"Cups");
+        List(cups.back());
+    }
+    ASSERT_EQ(hall->m_FindList.size(), 1u);
+    const FindListEntry& row = *hall->m_FindList[0];
+    EXPECT_EQ(row.m_DisplayName, u"3 Cups") << "each member joining renames the row";
+    Click(*board, 320, 120);
+    EXPECT_EQ(row.m_Count, 2u);
+    EXPECT_EQ(row.m_DisplayName, u"2 Cups") << "a find renames it too";
+    EXPECT_TRUE(hall->m_FindListTokens[0]->m_Found);
+    EXPECT_FALSE(hall->m_FindListTokens[1]->m_Found);
+}
+
+TEST_F(BoardFindTest, RemovingItemsTakesOnlyMembersWithAnOpenToken) {
+    Item* a = AddItem(*board, u"cup_a", 300, 100, 40, 40, 4, u"cups");
+    Item* b = AddItem(*board, u"cup_b", 500, 100, 40, 40, 4, u"cups");
+    // A member of the group the list never asked for: no token of its own.
+    Item* stray = AddItem(*board, u"cup_c", 700, 100, 40, 40, 4, u"cups");
+    List(a);
+    List(b);
+    board->RemoveItems(5);
+    EXPECT_EQ(a->GetState(), kItemSwelling);
+    EXPECT_EQ(b->GetState(), kItemSwelling);
+    EXPECT_NE(stray->GetState(), kItemSwelling);
+    EXPECT_TRUE(hall->m_FindList[0]->m_Found);
+    EXPECT_EQ(hall->m_ItemsToWin, 1u) << "two finds counted, not three";
+}
+
+TEST_F(BoardFindTest, TheCouponMarkShowsWhilePlayingAndHidesForAHint) {
+    EXPECT_TRUE(Panel(*board)->couponMarkShown);
+    AddItem(*board, u"cup", 300, 100);
+    List(board->FindItemById(u"cup"));
+    hall->m_HintAllow = true;
+    level->m_Hints = 2;
+    board->UseHint();
+    Step();
+    ASSERT_EQ(board->GetState(), kBoardHintShown);
+    EXPECT_FALSE(Panel(*board)->couponMarkShown);
+    Step(70);
+    EXPECT_EQ(board->GetState(), kBoardPlaying);
+    EXPECT_TRUE(Panel(*board)->couponMarkShown);
+}
+
 TEST_F(BoardFindTest, ABonusItemIsFoundWithoutARow) {
     Item* bird = AddItem(*board, u"Bluebird_1", 300, 100);
     ASSERT_TRUE(bird->m_special);

@@ -36,10 +36,11 @@ public:
     void UpdateCentralPanel() override {}
     void UpdateHintButton() override {}
     void RefreshCentralPanel() override { ++centralRefreshes; }
+    void SetCouponMarkVisible(bool shown) override { couponMarkShown = shown; }
 
     std::string classes;
     Board* board = nullptr;
-    bool loaded = true, skip = false, hint = true;
+    bool loaded = true, skip = false, hint = true, couponMarkShown = false;
     int refreshes = 0, centralRefreshes = 0;
 };
 

@@ -392,10 +392,32 @@ TEST_F(LoseTest, ALostSceneOffersARetryThroughTheBook) {
     Press(*dialog, u"cancelButton");
     EXPECT_EQ(game->GetCurrentBoard(), board) << "only its OK leaves";
     link.Take();
+    level->m_InitialTime = 600.0f;
+    level->m_InitialHints = 4;
     Press(*dialog, u"okButton");
     EXPECT_EQ(game->GetCurrentBoard(), nullptr);
     ASSERT_NE(game->GetBook(), nullptr);
     EXPECT_EQ(game->GetBook()->GetPreviousState(), kBookIdle) << "the board left the book idle";
+    EXPECT_FLOAT_EQ(level->m_TimeLeft, 600.0f) << "the level starts again with its clock";
+    EXPECT_EQ(level->m_Hints, 4);
+}
+
+TEST_F(LoseTest, ScreensAreRemovedAtOnceWhenTheBoardCloses) {
+    Screen* first = board->OpenScreen(u"Game_ConfirmPanicDialog", -1, -1, 20, false);
+    Screen* second = board->OpenDialog(u"Game_NoTimeForPanicDialog", false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetOpenDelay(), 20) << "the screen keeps the number it was opened with";
+    EXPECT_EQ(second->GetOpenDelay(), -1);
+    Screen* other =
+        screens->GetOrCreateScreenOfClass(u"Game_YouLoseDialog", "Screen", u"MainMenuDialog", true, true).GetMovie<Screen>();
+    ASSERT_NE(other, nullptr);
+    board->Close(false);
+    const std::vector<Screen*> open = screens->GetOpenScreens();
+    EXPECT_EQ(open.size(), 1u) << "only the board's own screens go";
+    EXPECT_EQ(OpenScreenNamed(u"Game_ConfirmPanicDialog"), nullptr);
+    EXPECT_EQ(OpenScreenNamed(u"Game_NoTimeForPanicDialog"), nullptr);
+    EXPECT_NE(OpenScreenNamed(u"MainMenuDialog"), nullptr);
 }
 
 TEST_F(LoseTest, TheLoseDialogByScene) {

@@ -64,6 +64,7 @@ TEST_F(BoardZoomTest, ZoomIntoACloseUpAndBack) {
     ASSERT_TRUE(StepUntil([&] { return zooms[1]->IsStarted() && board->GetState() == kBoardPlaying; }));
     EXPECT_EQ(close->GetState(), kBoardPaused);
     EXPECT_FALSE(close->IsVisible());
+    EXPECT_FALSE(close->IsInputEnabled()) << "a waiting close-up takes none of the scene's clicks";
     board->CheckWinCondition();
     EXPECT_EQ(board->GetState(), kBoardPlaying) << "the close-ups are not won yet";
 
@@ -118,6 +119,36 @@ TEST_F(BoardZoomTest, ZoomIntoACloseUpAndBack) {
     game->CloseCurrentBoard(false);
     Step();
     EXPECT_FALSE(closeHandle.IsValid());
+}
+
+TEST_F(BoardZoomTest, AnOwnerThatIsNotCurrentStillPreparesItsCloseUps) {
+    AddZoom(u"hall_zoom_1");
+    Board* board = StartBoard(hall);
+    ASSERT_NE(board, nullptr);
+    game->SetCurrentBoard(nullptr);
+    Board* close = board->GetZoomBoards().at(0);
+    for (int i = 0; i < 10 && !close->IsStarted(); ++i) board->Update();
+    EXPECT_TRUE(close->IsStarted()) << "close-ups prepare through their owner, current or not";
+    game->SetCurrentBoard(board);
+}
+
+TEST_F(BoardZoomTest, LosingInACloseUpStartsTheLevelAgainFromTheScene) {
+    AddZoom(u"hall_zoom_1");
+    Board* board = StartBoard(hall);
+    ASSERT_NE(board, nullptr);
+    Board* close = board->GetZoomBoards().at(0);
+    ASSERT_TRUE(StepUntil([&] { return close->IsStarted() && board->GetState() == kBoardPlaying; }));
+    PlaceZone(*board, 100, 50, 512, 384);
+    board->OpenZoom(u"hall_zoom_1", &zone);
+    ASSERT_TRUE(StepUntil([&] { return game->GetCurrentBoard() == close; }));
+    level->m_InitialTime = 300.0f;
+    level->m_TimeLeft = 0.0f;
+    const InstanceHandle owner = board->GetHandle();
+    close->LeaveAfterLoss();
+    EXPECT_EQ(game->GetCurrentBoard(), nullptr) << "the scene the book started is closed, with its close-up";
+    Step();
+    EXPECT_FALSE(owner.IsValid());
+    EXPECT_FLOAT_EQ(level->m_TimeLeft, 300.0f);
 }
 
 TEST_F(BoardZoomTest, ToTheEscapeSceneAndBack) {

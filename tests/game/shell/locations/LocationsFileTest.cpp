@@ -294,7 +294,14 @@ TEST_F(LocationsFileTest, TheSampleFilesRead) {
     const SceneInfo* platform = locations.FindScene(u"Station", u"station_platform");
     ASSERT_TRUE(platform && platform->GetEscapeInfo());
     EXPECT_EQ(platform->GetEscapeInfo()->m_Type, 2);
-    EXPECT_TRUE(locations.FindScene(u"Harbour", u"harbour_pier")->m_NeedToShowLetter);
+    // The harbour at level 1 is a plain hidden-object scene with its crate's close-up.
+    const SceneInfo* pier = locations.FindScene(u"Harbour", u"harbour_pier");
+    ASSERT_TRUE(pier);
+    EXPECT_FALSE(pier->m_NeedToShowLetter);
+    EXPECT_EQ(pier->m_ItemsToWin, 16u);
+    ASSERT_EQ(pier->m_ZoomInfos.size(), 1u);
+    EXPECT_EQ(pier->m_ZoomInfos[0]->m_Name, u"harbour_pier_crate");
+    EXPECT_EQ(pier->m_ZoomInfos[0]->m_CompleteMessageType, 0);
 }
 
 } // namespace
