@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,7 +49,7 @@ std::optional<Point> MiddleOf(const DefinitionLibrary& library, const std::strin
 // Where the run clicks, worked out from the book, the game panel, the two
 // scenes' libraries and their puzzle files.
 struct Places {
-    Point sign, messageClick{600, 400};
+    Point sign;
     Point suitcase, lantern, darkTicket, gate, door;
     std::vector<Point> lostThings;
     Point ticketHalf, cross;
@@ -130,6 +129,14 @@ bool SetSceneStatus(std::string& save, const std::string& scene, int status) {
     return true;
 }
 
+// The start tag of the saved element that carries the text.
+std::string SavedElementWith(const std::string& save, const std::string& text) {
+    const size_t at = save.find(text);
+    if (at == std::string::npos) return {};
+    const size_t start = save.rfind('<', at);
+    return save.substr(start, save.find('>', at) - start);
+}
+
 // The mean brightness (0-255) of the frame's rectangle.
 double Brightness(const Picture& frame, int x0, int y0, int x1, int y1) {
     double sum = 0;
@@ -144,7 +151,7 @@ double Brightness(const Picture& frame, int x0, int y0, int x1, int y1) {
 
 constexpr uint32_t kSignClick = 2500; // the returning player's book is idle by then
 constexpr uint32_t kBoardShown = 5000;
-constexpr uint32_t kStep = 700;
+constexpr uint32_t kStep = 450;
 constexpr uint32_t kTicketRed = 0x8E2A1C;
 
 // The climb's moments, for the frames the first run dumps.
@@ -160,15 +167,15 @@ Climb ClimbToTheSignalBox(const Places& places) {
     script.Click(kSignClick, places.sign);
     uint32_t t = kBoardShown;
     script.Click(t, places.suitcase);
-    t += 1200; // the close-up opens
+    t += 900; // the close-up opens
     for (const Point& thing : places.lostThings) {
         script.Click(t, thing);
         t += kStep;
     }
     script.Click(t, places.ticketHalf);
-    t += 1500;
+    t += 800;
     climb.inventory = t;
-    t += 200;
+    t += 100;
     script.Click(t, places.cross);
     t += kStep;
     climb.beforeLight = t;
@@ -179,28 +186,28 @@ Climb ClimbToTheSignalBox(const Places& places) {
         const int x = int(std::lround(places.lantern.x + (places.darkTicket.x - places.lantern.x) * step / 5));
         const int y = int(std::lround(places.lantern.y + (places.darkTicket.y - places.lantern.y) * step / 5));
         script.Line(std::to_string(t) + " move " + std::to_string(x) + " " + std::to_string(y));
-        t += 100;
+        t += 80;
     }
-    t += 300;
+    t += 200;
     climb.lit = t;
     t += 100;
     script.Click(t, places.darkTicket);
-    t += 1500;
+    t += 900;
     // The two halves make one ticket: the first is picked up and put on the second.
     script.Click(t, places.cells[0]);
-    t += 200;
+    t += 150;
     script.Line(std::to_string(t) + " move " + std::to_string(int(climb.carriedAt.x)) + " " +
                 std::to_string(int(climb.carriedAt.y)));
-    t += 400;
+    t += 300;
     climb.carried = t;
     t += 100;
     script.Click(t, places.cells[1]);
     t += kStep;
     // The mended ticket opens the barrier; the door behind it leads up to the signal box.
     script.Click(t, places.cells[1]);
-    t += 300;
+    t += 250;
     script.Click(t, places.gate);
-    t += 1000;
+    t += 800;
     script.Click(t, places.door);
     climb.atTheDoor = t;
     return climb;
@@ -237,7 +244,7 @@ TEST(StationPlatformProgram, TheClimbToTheSignalBoxIsSavedAndTheNextStartWinsThe
         ASSERT_EQ(tolvtest::SceneStatus(save, "station_platform_escape"), "1") << running->Partial().err;
         EXPECT_TRUE(running->Kill()) << "the run ended before it was killed";
         // The platform's puzzle was saved as the climb left it: the barrier open, the ticket used.
-        EXPECT_TRUE(std::regex_search(save, std::regex(R"re(<ACTIVE_ZONE id="gate_zone"[^>]*frame="2")re")))
+        EXPECT_EQ(tolvtest::Attribute(SavedElementWith(save, R"(id="gate_zone")"), "frame"), "2")
             << "the barrier is saved open";
         EXPECT_EQ(save.find("in_inventory"), std::string::npos) << "nothing is left in the inventory";
         EXPECT_EQ(save.find(R"(<m_Found type="bool" value="0"/>)"), std::string::npos) << "all four things found";
@@ -276,15 +283,13 @@ TEST(StationPlatformProgram, TheClimbToTheSignalBoxIsSavedAndTheNextStartWinsThe
     script.Click(t, places.key);
     t += kStep;
     script.Click(t, places.cells[0]);
-    t += 300;
+    t += 250;
     script.Click(t, places.lock);
     t += kStep;
     script.Click(t, places.lever);
-    // Back on the platform the signal turns green and the scene is won; a click
-    // on its message once it has been up a while goes back to the book.
-    t += 6000;
-    script.Click(t, places.messageClick);
-    const auto won = player.Run(script, t + 2500);
+    // Back on the platform the signal turns green and the scene is won; the
+    // program's close saves the profile.
+    const auto won = player.Run(script, t + 1500);
     ASSERT_FALSE(won.timedOut);
     EXPECT_EQ(won.exitCode, 0) << won.err;
     const std::string save = player.Save();

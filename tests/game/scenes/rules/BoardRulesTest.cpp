@@ -446,6 +446,14 @@ TEST_F(BalloonTest, ABalloonOpensOncePerProfile) {
     EXPECT_FALSE(info->IsTutorialShown(u"Game_HintEarnedBalloon")) << "nothing is marked";
 }
 
+TEST_F(BalloonTest, ABalloonTheGameDataLacksLeavesTheBoardPlaying) {
+    // "Game_FirstItemCollectedBalloon" has no definition here: nothing could resume a pause.
+    EXPECT_FALSE(board->ShowTutorialBalloon(u"Game_FirstItemCollectedBalloon", -1, -1, 40, true));
+    EXPECT_EQ(OpenScreenNamed(u"Game_FirstItemCollectedBalloon"), nullptr);
+    EXPECT_EQ(board->GetState(), kBoardPlaying);
+    EXPECT_EQ(board->GetRequestedState(), kBoardPlaying);
+}
+
 TEST_F(BalloonTest, AnOpenLetterHoldsBalloonsBack) {
     board->ShowMessagePopup(u"hall_letter");
     EXPECT_EQ(board->GetOpenMessages(), 1);
