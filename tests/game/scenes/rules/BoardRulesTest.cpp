@@ -446,12 +446,13 @@ TEST_F(BalloonTest, ABalloonOpensOncePerProfile) {
     EXPECT_FALSE(info->IsTutorialShown(u"Game_HintEarnedBalloon")) << "nothing is marked";
 }
 
-TEST_F(BalloonTest, ABalloonTheGameDataLacksLeavesTheBoardPlaying) {
-    // "Game_FirstItemCollectedBalloon" has no definition here: nothing could resume a pause.
-    EXPECT_FALSE(board->ShowTutorialBalloon(u"Game_FirstItemCollectedBalloon", -1, -1, 40, true));
-    EXPECT_EQ(OpenScreenNamed(u"Game_FirstItemCollectedBalloon"), nullptr);
-    EXPECT_EQ(board->GetState(), kBoardPlaying);
+TEST_F(BalloonTest, ABalloonTheLibrariesLackLeavesTheSceneRunning) {
+    // Nothing would ever resume a board paused for a screen that did not open.
+    EXPECT_FALSE(board->ShowTutorialBalloon(u"Game_NotInAnyLibraryBalloon", -1, -1, 20, true));
+    EXPECT_EQ(OpenScreenNamed(u"Game_NotInAnyLibraryBalloon"), nullptr);
     EXPECT_EQ(board->GetRequestedState(), kBoardPlaying);
+    board->Update();
+    EXPECT_EQ(board->GetState(), kBoardPlaying);
 }
 
 TEST_F(BalloonTest, AnOpenLetterHoldsBalloonsBack) {
