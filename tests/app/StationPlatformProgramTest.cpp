@@ -225,6 +225,11 @@ TEST(StationPlatformProgram, TheClimbToTheSignalBoxIsSavedAndTheNextStartWinsThe
     ASSERT_EQ(tolvtest::SceneStatus(prepared, "station_platform"), "2") << "locked until the harbour is won";
     ASSERT_TRUE(SetSceneStatus(prepared, "harbour_pier", 3));
     ASSERT_TRUE(SetSceneStatus(prepared, "station_platform", 0));
+    // A player who has switched the tutorial balloons off: none pauses the scene.
+    const std::string balloons = R"(<m_TutorialBalloonsEnable type="bool" value="1"/>)";
+    const size_t on = prepared.find(balloons);
+    ASSERT_NE(on, std::string::npos);
+    prepared.replace(on, balloons.size(), R"(<m_TutorialBalloonsEnable type="bool" value="0"/>)");
     player.Write(prepared);
 
     const Climb climb = ClimbToTheSignalBox(places);
