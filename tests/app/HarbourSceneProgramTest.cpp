@@ -220,6 +220,7 @@ TEST(HarbourSceneProgram, ANewPlayerPlaysTheHarbourThrough) {
 
     EXPECT_EQ(SceneStatus(run.save, "harbour_pier"), "3") << run.result.err;
     EXPECT_EQ(SceneStatus(run.save, "harbour_pier_crate"), "3");
+    EXPECT_EQ(SceneStatus(run.save, "station_platform"), "0") << "winning the pier opens the station platform";
     EXPECT_NE(run.save.find(R"(<m_BluebirdsFound type="int" value="1"/>)"), std::string::npos);
     // Every thing of the pier and of the close-up is on the saved list, found.
     for (const auto& [id, at] : map.items)
