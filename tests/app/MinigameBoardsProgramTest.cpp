@@ -83,7 +83,7 @@ struct Fixture {
 tolvtest::ProgramResult FinishAndLeave(Player& player, InputScript& script, const BoardRoad& road, uint32_t t,
                                        const std::string& dumps = {}) {
     script.Click(t + 4000, road.messageClick);
-    return player.Run(script, t + 7000, dumps);
+    return player.Run(script, t + 6000, dumps);
 }
 
 // ---- Spot the difference ----------------------------------------------------
@@ -594,7 +594,7 @@ TEST(MinigameBoardsProgram, TheWaitingRoomCardsAreTurnedUpAndClearedFromTheStati
     for (const Point& c : cards)
         EXPECT_GT(Shown(first, back, int(c.x - back.width / 2.0f), int(c.y - back.height / 2.0f)), 0.8);
 
-    constexpr uint32_t kTurn = 1100; // two cards up, shown, tested and turned back
+    constexpr uint32_t kTurn = 1000; // two cards up, shown, tested and turned back
     InputScript learn;
     learn.Click(kSignClick, fixture.road.sign);
     std::string dumps;
@@ -631,7 +631,7 @@ TEST(MinigameBoardsProgram, TheWaitingRoomCardsAreTurnedUpAndClearedFromTheStati
         if (places.size() != 2) continue;
         clear.Click(t, cards[places[0]]);
         clear.Click(t + 100, cards[places[1]]);
-        t += 800;
+        t += 700; // both turned up, shown and vanished
     }
     // The glow over the cleared table ends the scene.
     const auto won = FinishAndLeave(player, clear, fixture.road, t + 2000);
