@@ -332,24 +332,37 @@ TEST(MinigameBoardsProgram, TheStationPosterIsScatteredAndPutTogetherFromTheStat
                     std::to_string(int(std::lround(p.y))));
     };
     for (size_t round = 0; round < pieces.size(); ++round) {
-        // A loose piece with a point no other loose piece may cover.
+        // A loose piece with a point no other loose piece may cover: first
+        // well inside it, then (pieces dealt nearly on top of each other) by
+        // its edge where it sticks out from under the others.
         size_t pick = pieces.size();
         Point grab;
-        for (size_t i = 0; i < pieces.size() && pick == pieces.size(); ++i) {
-            if (done[i]) continue;
-            const Footprint& f = footprints[i];
-            for (float y = f.centre.y - f.halfHeight + 6; y < f.centre.y + f.halfHeight - 6 && pick == pieces.size(); y += 6)
-                for (float x = f.centre.x - f.halfWidth + 6; x < f.centre.x + f.halfWidth - 6; x += 6) {
-                    bool covered = false;
-                    for (size_t j = 0; j < pieces.size() && !covered; ++j)
-                        covered = j != i && !done[j] && footprints[j].Holds({x, y}, -3);
-                    if (!covered) {
-                        pick = i, grab = {x, y};
-                        break;
+        for (const float step : {6.0f, 1.0f}) {
+            const float margin = step > 1 ? 6.0f : 2.0f, clearance = step > 1 ? 3.0f : 2.0f;
+            for (size_t i = 0; i < pieces.size() && pick == pieces.size(); ++i) {
+                if (done[i]) continue;
+                const Footprint& f = footprints[i];
+                for (float y = f.centre.y - f.halfHeight + margin; y < f.centre.y + f.halfHeight - margin && pick == pieces.size(); y += step)
+                    for (float x = f.centre.x - f.halfWidth + margin; x < f.centre.x + f.halfWidth - margin; x += step) {
+                        bool covered = false;
+                        for (size_t j = 0; j < pieces.size() && !covered; ++j)
+                            covered = j != i && !done[j] && footprints[j].Holds({x, y}, -clearance);
+                        if (!covered) {
+                            pick = i, grab = {x, y};
+                            break;
+                        }
                     }
-                }
+            }
+            if (pick < pieces.size()) break;
         }
-        ASSERT_LT(pick, pieces.size()) << "every loose piece is covered";
+        if (pick == pieces.size()) {
+            std::string where;
+            for (size_t i = 0; i < pieces.size(); ++i)
+                if (!done[i])
+                    where += " " + std::to_string(i + 1) + "@" + std::to_string(int(footprints[i].centre.x)) + "," +
+                             std::to_string(int(footprints[i].centre.y));
+            FAIL() << "every loose piece is covered:" << where;
+        }
         const int turns = ((360 - dealt[pick].orientation % 360) % 360) / 90;
         for (int n = 0; n < turns; ++n, t += 160) {
             script.Click(t, grab);
