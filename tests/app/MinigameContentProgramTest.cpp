@@ -36,47 +36,17 @@ using tolvtest::Shown;
 using tolvtest::StartAtLevel;
 using Library = tolvtest::DefinitionLibrary;
 
-constexpr uint32_t kSignClick = 2500;  // the returning player's book is idle by then
-constexpr uint32_t kBoardShown = 5000; // the board has started and faded in
-constexpr uint32_t kLeave = 5600;
+constexpr uint32_t kSignClick = tolvtest::kBoardSignClickMs;
+constexpr uint32_t kBoardShown = tolvtest::kBoardShownMs;
 
-struct Places {
-    Point sign, mapButton, messageClick{600, 400};
-    std::string problem;
-};
+using tolvtest::HasGamePanel;
+using Places = tolvtest::BoardRoad;
 
 // The market's sign in the book and the game panel's way back to the book.
-Places ReadPlaces(const fs::path& game) {
-    Places places;
-    const Library book(game / "book/book_library.xml");
-    const std::optional<Point> sign = book.FindFromTop("btn_market");
-    if (!sign) places.problem = "the book places no btn_market";
-    if (sign) places.sign = {sign->x + 40, sign->y + 40};
-    const Library panel(game / "ispypanel/ispypanel_library.xml");
-    const std::optional<Point> map = panel.Find("GamePanel", "map_bttn");
-    const Picture button = DecodePicture(tolvtest::ReadFileBytes(
-        panel.PictureOf(panel.DefinitionOf("GamePanel", "map_bttn"))));
-    if (!map || !button.width) places.problem = "the game panel has no map button";
-    if (map) places.mapButton = {map->x + button.width / 2.0f, map->y + button.height / 2.0f};
-    return places;
-}
+Places ReadPlaces(const fs::path& game) { return tolvtest::ReadBoardRoad(game, "btn_market"); }
 
-// Whether a library the game panel's package lists defines the game panel.
-bool HasGamePanel(const fs::path& game) {
-    const fs::path package = game / "ispypanel";
-    const std::string list = tolvtest::ReadFileBytes(package / "libraries.xml");
-    static const std::regex file(R"re(<library\s+file="([^"]+)")re");
-    for (auto it = std::sregex_iterator(list.begin(), list.end(), file); it != std::sregex_iterator(); ++it)
-        if (fs::exists(package / (*it)[1].str()) && Library(package / (*it)[1].str()).Has("GamePanel")) return true;
-    return false;
-}
-
-// Enters the board from the sign, takes its first frames and goes back to the book.
 tolvtest::ProgramResult EnterAndLeave(Player& player, const Places& places) {
-    InputScript script;
-    script.Click(kSignClick, places.sign);
-    script.Click(kLeave, places.mapButton);
-    return player.Run(script, kLeave + 2500, std::to_string(FrameAt(kBoardShown)));
+    return tolvtest::EnterBoardAndLeave(player, places);
 }
 
 // ---- Pipes --------------------------------------------------------------

@@ -286,4 +286,46 @@ void Player::Write(const std::string& save) {
     return ::testing::AssertionSuccess();
 }
 
+namespace {
+
+// The middle of the named button of the game panel, from its place and picture.
+std::optional<Point> PanelButton(const DefinitionLibrary& panel, const std::string& name) {
+    const std::optional<Point> at = panel.Find("GamePanel", name);
+    const Picture button = ReadPicture(panel.PictureOf(panel.DefinitionOf("GamePanel", name)));
+    if (!at || !button.width) return std::nullopt;
+    return Point{at->x + button.width / 2.0f, at->y + button.height / 2.0f};
+}
+
+} // namespace
+
+BoardRoad ReadBoardRoad(const fs::path& game, const std::string& signName) {
+    BoardRoad road;
+    const DefinitionLibrary book(game / "book/book_library.xml");
+    if (const std::optional<Point> sign = book.FindFromTop(signName)) road.sign = {sign->x + 40, sign->y + 40};
+    else road.problem = "the book places no " + signName;
+    const DefinitionLibrary panel(game / "ispypanel/ispypanel_library.xml");
+    const std::optional<Point> map = PanelButton(panel, "map_bttn"), hint = PanelButton(panel, "hint_bttn");
+    if (!map || !hint) road.problem = "the game panel has no map or hint button";
+    if (map) road.mapButton = *map;
+    if (hint) road.hintButton = *hint;
+    return road;
+}
+
+bool HasGamePanel(const fs::path& game) {
+    const fs::path package = game / "ispypanel";
+    const std::string list = ReadFileBytes(package / "libraries.xml");
+    static const std::regex file(R"re(<library\s+file="([^"]+)")re");
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), file); it != std::sregex_iterator(); ++it)
+        if (fs::exists(package / (*it)[1].str()) && DefinitionLibrary(package / (*it)[1].str()).Has("GamePanel"))
+            return true;
+    return false;
+}
+
+ProgramResult EnterBoardAndLeave(Player& player, const BoardRoad& road) {
+    InputScript script;
+    script.Click(kBoardSignClickMs, road.sign);
+    script.Click(kBoardLeaveMs, road.mapButton);
+    return player.Run(script, kBoardLeaveMs + 2500, std::to_string(FrameAt(kBoardShownMs)));
+}
+
 } // namespace tolvtest

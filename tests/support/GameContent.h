@@ -136,4 +136,22 @@ private:
 // Makes a new player and saves it at the given level.
 ::testing::AssertionResult StartAtLevel(Player& player, int level);
 
+// The way into a mini-game board and back out: the book's sign of its
+// location, the game panel's buttons and a click on the scene-complete message.
+struct BoardRoad {
+    Point sign, mapButton, hintButton, messageClick{600, 400};
+    std::string problem; // empty when every place was found
+};
+BoardRoad ReadBoardRoad(const std::filesystem::path& game, const std::string& signName);
+// Whether a library the game panel's package lists defines the game panel.
+bool HasGamePanel(const std::filesystem::path& game);
+
+// When a returning player's run clicks the sign, when the board it opens has
+// started and faded in, and when the first visit goes back to the book.
+constexpr uint32_t kBoardSignClickMs = 2500;
+constexpr uint32_t kBoardShownMs = 5000;
+constexpr uint32_t kBoardLeaveMs = 5600;
+// Enters the board from the sign, dumps the frame at kBoardShownMs and goes back to the book.
+ProgramResult EnterBoardAndLeave(Player& player, const BoardRoad& road);
+
 } // namespace tolvtest

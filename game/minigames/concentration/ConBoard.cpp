@@ -239,6 +239,12 @@ void ConBoard::LayOut() {
 void ConBoard::OnLoad(InstanceHandle handle) {
     MinigameBoard::OnLoad(handle);
     Instance_Movie* movie = handle.GetMovie<Instance_Movie>();
+    if (handle == GetMovieHandle()) {
+        // The table is the board's child: its load, which deals, reaches the board only through this.
+        if (auto* table = GetChildByName(u"PerfectMatch").GetMovie<Instance_Movie>(); table && !table->GetEventHandler())
+            table->SetEventHandler(this);
+        return;
+    }
     if (!movie || movie->GetName() != u"PerfectMatch") return;
     if (!m_dealt) {
         Deal();

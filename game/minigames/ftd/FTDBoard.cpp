@@ -14,6 +14,7 @@
 #include "game/puzzles/PopupActiveZone.h"
 #include "game/puzzles/PopupFrame.h"
 #include "game/puzzles/Puzzle.h"
+#include "game/scenes/board/IGamePanel.h"
 #include "game/shell/records/SceneInfo.h"
 
 #include <algorithm>
@@ -223,6 +224,8 @@ void FTDBoard::Restore() {
 void FTDBoard::OnStart() {
     MinigameBoard::OnStart();
     CreateHintZones();
+    // The board's start weighed the hint button before these zones existed.
+    if (IGamePanel* panel = GetGamePanel()) panel->UpdateHintButton();
     m_phase = kPhaseStarted;
     if (m_left <= 0) Skip();
 }

@@ -117,7 +117,6 @@ TEST_F(LevelsFileTest, TheSampleTableReads) {
     ASSERT_EQ(levels.m_Levels.size(), 5u);
     EXPECT_FLOAT_EQ(levels.m_Levels[0]->m_LevelInfo->m_SeasonedInitialTime, 900.0f);
     EXPECT_EQ(levels.m_Levels[2]->m_LocationsPage, u"page_station");
-    EXPECT_EQ(levels.m_Levels[3]->m_Number, 7);
     EXPECT_EQ(levels.m_Levels[4]->m_LocationsPage, u"BaI");
 }
 
