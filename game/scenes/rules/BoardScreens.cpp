@@ -1,6 +1,8 @@
 // The screens a board opens over its scene: dialogs, tutorial balloons,
 // letters and phone calls; the balloon that introduces a scene; the answers
 // to their buttons; and the road after a lost scene.
+#include "engine/core/Log.h"
+#include "engine/core/StringUtil.h"
 #include "engine/ui/screens/Screen.h"
 #include "engine/ui/screens/_ScreenMgr.h"
 #include "engine/ui/widgets/Button.h"
@@ -73,9 +75,14 @@ Screen* Board::OpenScreen(const WString& name, int32_t x, int32_t y, int32_t num
     if (screens->IsScreenOpen(name)) return screens->FindOpenScreen(name);
     const char* className = ScreenClassFor(name);
     if (!className) return nullptr;
-    if (pause) Pause();
     Screen* screen = screens->GetOrCreateScreenOfClass(name, className, name, true, true).GetMovie<Screen>();
-    if (!screen) return nullptr;
+    // A screen the libraries cannot make must not leave the board paused
+    // behind nothing: the scene would stop for good.
+    if (!screen) {
+        Log(kLogGame, "Board: no screen %s can be made; the scene goes on", WideToUtf8(name).c_str());
+        return nullptr;
+    }
+    if (pause) Pause();
     if (EndsWith(name, u"Dialog")) {
         screen->CenterInArea(kDialogAreaLeft, 0.0f);
     } else if (EndsWith(name, u"Balloon")) {

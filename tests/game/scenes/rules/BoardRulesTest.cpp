@@ -446,6 +446,15 @@ TEST_F(BalloonTest, ABalloonOpensOncePerProfile) {
     EXPECT_FALSE(info->IsTutorialShown(u"Game_HintEarnedBalloon")) << "nothing is marked";
 }
 
+TEST_F(BalloonTest, ABalloonTheLibrariesLackLeavesTheSceneRunning) {
+    // Nothing would ever resume a board paused for a screen that did not open.
+    EXPECT_FALSE(board->ShowTutorialBalloon(u"Game_NotInAnyLibraryBalloon", -1, -1, 20, true));
+    EXPECT_EQ(OpenScreenNamed(u"Game_NotInAnyLibraryBalloon"), nullptr);
+    EXPECT_EQ(board->GetRequestedState(), kBoardPlaying);
+    board->Update();
+    EXPECT_EQ(board->GetState(), kBoardPlaying);
+}
+
 TEST_F(BalloonTest, AnOpenLetterHoldsBalloonsBack) {
     board->ShowMessagePopup(u"hall_letter");
     EXPECT_EQ(board->GetOpenMessages(), 1);
