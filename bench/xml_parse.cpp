@@ -2,6 +2,8 @@
 // beside TinyXML alone on the same bytes: the ratio of the two is the figure.
 #include "engine/core/xml/XmlNode.h"
 
+#include "bench/PairedTiming.h"
+
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
@@ -58,5 +60,34 @@ void BM_TinyXmlAlone(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_TinyXmlAlone)->Unit(benchmark::kMillisecond);
+
+// Both in alternating batches of three parses on the thread's CPU clock,
+// keeping the fastest batch of each: "ratio" is the engine's parse over
+// TinyXML's. A parse leaves the allocator's free lists shaped for the next
+// one, so a single parse's time swings with what ran before it; a batch
+// holds that swing, and each side starts its batch after the other's.
+void BM_XmlNodeOverTinyXml(benchmark::State& state) {
+    const std::string& text = LibraryText();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    constexpr int kBatch = 3;
+    benchpair::RunPaired(
+        state, kBatch,
+        [&] {
+            for (int i = 0; i < kBatch; ++i) {
+                TolvEngine::XmlNode root;
+                benchmark::DoNotOptimize(root.Parse(text.c_str(), true));
+            }
+        },
+        [&] {
+            for (int i = 0; i < kBatch; ++i) {
+                TiXmlDocument document;
+                document.Parse(text.c_str());
+                benchmark::DoNotOptimize(document.RootElement());
+            }
+        });
+    state.counters["first_ms"] = state.counters["first_ns"] / 1e6;
+    state.counters["second_ms"] = state.counters["second_ns"] / 1e6;
+}
+BENCHMARK(BM_XmlNodeOverTinyXml)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,7 +9,15 @@ function(tolv_pkg alias)
   add_library(tolv::${alias} ALIAS PkgConfig::TOLV_PKG_${alias})
 endfunction()
 
-tolv_pkg(lua lua5.1)
+# Lua is linked from Debian's static archive (built position-independent):
+# every call the engine makes into Lua is then a direct call, not one through
+# the shared library's procedure table, and scripts call native code at
+# every method.
+pkg_check_modules(TOLV_PKG_lua REQUIRED lua5.1)
+find_library(TOLV_LUA_ARCHIVE NAMES liblua5.1.a HINTS ${TOLV_PKG_lua_LIBRARY_DIRS} REQUIRED)
+add_library(tolv::lua INTERFACE IMPORTED GLOBAL)
+target_include_directories(tolv::lua INTERFACE ${TOLV_PKG_lua_INCLUDE_DIRS})
+target_link_libraries(tolv::lua INTERFACE ${TOLV_LUA_ARCHIVE} m ${CMAKE_DL_LIBS})
 tolv_pkg(png libpng)
 tolv_pkg(jpeg libjpeg)
 tolv_pkg(ogg ogg)

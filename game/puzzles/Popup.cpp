@@ -171,6 +171,8 @@ void Popup::Activate() {
     ExpandFramesToMovie(GetNumFrames());
     GotoFrame(m_index);
     SetPopupVisible(true);
+    // Its border's buttons take the mouse while it is open.
+    SetInputEnabled(true);
     MoveToFront();
     if (m_board) m_board->MoveGamePanelToFront();
     RaiseScenePopupPanel();
@@ -190,6 +192,8 @@ void Popup::Activate() {
 void Popup::Close() {
     m_activated = 1;
     SetVisible(false);
+    // A hidden instance still takes the mouse: a closed popup must not eat the clicks on the scene below it.
+    SetInputEnabled(false);
     if (m_panel && m_showsPanel) {
         m_panel->BroadcastMessage(u"OnPopupDeactivate");
         m_panel->HidePanel(m_panel->ChangesListActive());
@@ -265,6 +269,8 @@ bool Popup::HasClickableZoneUnderCursor() const {
 }
 
 bool Popup::HandleClick() {
+    // A closed (hidden) popup keeps its zones' places on screen; they must not answer clicks on what shows there.
+    if (!IsVisible()) return false;
     if (!m_activated || !m_board || !m_board->IsInPlayState() || !m_board->IsInputReady() || !m_current) return false;
     for (const auto& zone : m_current->GetZones())
         if (zone->TakesPartInClick() && zone->HandleClick()) return true;
@@ -276,6 +282,7 @@ bool Popup::HandleClick() {
 }
 
 bool Popup::TryUseHeldItem() {
+    if (!IsVisible()) return false;
     if (!m_activated || !m_board || !m_board->IsInPlayState() || !m_current) return false;
     PuzzleItem* item = m_board->GetHeldItem();
     if (!item || !item->IsUsable()) return false;

@@ -77,7 +77,7 @@ WString Substitute(const WString& value, const std::map<WString, WString>& param
 }
 
 void SubstituteTree(XmlNode& node, const std::map<WString, WString>& params) {
-    for (const auto& [name, value] : std::map<WString, WString>(node.GetAttributes()))
+    for (const auto& [name, value] : TolvEngine::XmlAttributes(node.GetAttributes()))
         node.SetAttribute(name, Substitute(value, params));
     // Parsed trees are bounded in depth (kMaxXmlDepth), so is this walk.
     for (XmlNode* child : node.GetChildren()) SubstituteTree(*child, params);

@@ -110,6 +110,15 @@ SceneMap ReadSceneMap(const fs::path& game) {
     return map;
 }
 
+// The pier's letter (its own run reads it) is left out, so the sign's first click enters the pier.
+void SkipThePiersLetter(const fs::path& tree) {
+    const fs::path locations = tree / "game/input/locations.xml";
+    std::string text = tolvtest::ReadFileBytes(locations);
+    const std::string letter = R"(showLetter="true" letter="harbour_pier_letter" icon_after_letter="snf")";
+    if (const size_t at = text.find(letter); at != std::string::npos) text.erase(at, letter.size());
+    tolvtest::WriteFileBytes(locations, text);
+}
+
 // Times of the played run, in milliseconds of the program's clock.
 constexpr uint32_t kSignClick = 6500;
 constexpr uint32_t kFirstFind = 9000;
@@ -177,6 +186,7 @@ PlayedRun PlayTheHarbour(const Timeline& line, const fs::path& dumps) {
     frames << FrameAt(line.beforeFinds) << ',' << FrameAt(line.firstFound) << ',' << FrameAt(line.firstGone) << ','
            << FrameAt(line.closeUp) << ',' << FrameAt(line.complete);
     options.env["TOLV_FRAME_DUMP_FRAMES"] = frames.str();
+    options.prepare = SkipThePiersLetter;
     PlayedRun run;
     run.result = tolvtest::RunProgram(options);
     run.save = tolvtest::ReadSavedProfile(run.result.home->Path());
@@ -220,6 +230,7 @@ TEST(HarbourSceneProgram, ANewPlayerPlaysTheHarbourThrough) {
 
     EXPECT_EQ(SceneStatus(run.save, "harbour_pier"), "3") << run.result.err;
     EXPECT_EQ(SceneStatus(run.save, "harbour_pier_crate"), "3");
+    EXPECT_EQ(SceneStatus(run.save, "station_platform"), "0") << "winning the pier opens the station platform";
     EXPECT_NE(run.save.find(R"(<m_BluebirdsFound type="int" value="1"/>)"), std::string::npos);
     // Every thing of the pier and of the close-up is on the saved list, found.
     for (const auto& [id, at] : map.items)
@@ -250,6 +261,13 @@ TEST(HarbourSceneProgram, ANewPlayerPlaysTheHarbourThrough) {
     ASSERT_EQ(closeUp.width, 1024u);
     EXPECT_GT(closeUp.Colours(200, 0, 1024, 768), 2000u);
 
+    // The won scene's banner carries its own line in the label's gold.
+    const Frame complete = ReadFrame(run.frames, FrameAt(line.complete));
+    ASSERT_EQ(complete.width, 1024u);
+    EXPECT_GT(complete.CountNear(250, 372, 930, 428, 0xE8C76A, 30), 800u) << "the banner's title is drawn";
+    // Back in the book, the next level is open.
+    EXPECT_NE(run.save.find(R"(<m_CurrentLevelNumber type="int" value="2"/>)"), std::string::npos);
+
     // The same input gives the same frames and the same files.
     const PlayedRun again = PlayTheHarbour(line, second.Path());
     EXPECT_EQ(again.save, run.save);
@@ -271,6 +289,7 @@ TEST(HarbourSceneProgram, ALostSceneStartsTheLevelAgainWithItsClock) {
     options.timeoutSeconds = 300;
     options.env["TOLV_INPUT_SCRIPT"] = scripts.Path() / "input.txt";
     options.prepare = [](const fs::path& tree) {
+        SkipThePiersLetter(tree);
         const fs::path levels = tree / "game/input/levels.xml";
         std::string text = tolvtest::ReadFileBytes(levels);
         const std::string from = R"(<LEVEL number="1" locationsPage="page_station" minutes="20,15")";

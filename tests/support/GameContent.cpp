@@ -228,8 +228,8 @@ void InputScript::Key(uint32_t ms, int code) {
     m_text << ms << " key " << code << '\n' << ms + 20 << " keyup " << code << '\n';
 }
 
-ProgramResult Player::Run(const InputScript& script, uint32_t endMs, const std::string& dumpFrames,
-                          unsigned timeoutSeconds) {
+ProgramOptions Player::Options(const InputScript& script, uint32_t endMs, const std::string& dumpFrames,
+                               unsigned timeoutSeconds) {
     WriteFileBytes(m_scripts.Path() / "input.txt", script.Text());
     ProgramOptions options;
     options.frameLimit = FrameAt(endMs);
@@ -241,7 +241,17 @@ ProgramResult Player::Run(const InputScript& script, uint32_t endMs, const std::
         options.env["TOLV_FRAME_DUMP"] = m_dumps.Path().string();
         options.env["TOLV_FRAME_DUMP_FRAMES"] = dumpFrames;
     }
-    return RunProgram(options);
+    return options;
+}
+
+ProgramResult Player::Run(const InputScript& script, uint32_t endMs, const std::string& dumpFrames,
+                          unsigned timeoutSeconds) {
+    return RunProgram(Options(script, endMs, dumpFrames, timeoutSeconds));
+}
+
+std::unique_ptr<RunningProgram> Player::Start(const InputScript& script, uint32_t endMs, const std::string& dumpFrames,
+                                              unsigned timeoutSeconds) {
+    return std::make_unique<RunningProgram>(Options(script, endMs, dumpFrames, timeoutSeconds));
 }
 
 std::string Player::Save() const { return ReadSavedProfile(m_home.Path()); }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -116,6 +117,9 @@ public:
 
     ProgramResult Run(const InputScript& script, uint32_t endMs, const std::string& dumpFrames = {},
                       unsigned timeoutSeconds = 600);
+    // The same run, started and left running (to be waited for or killed).
+    std::unique_ptr<RunningProgram> Start(const InputScript& script, uint32_t endMs, const std::string& dumpFrames = {},
+                                          unsigned timeoutSeconds = 600);
     std::string Save() const;
     // Writes the profile file back as plain UTF-16 text, which the store reads too.
     void Write(const std::string& save);
@@ -124,6 +128,8 @@ public:
     std::filesystem::path HomeDir() const { return m_home.Path(); }
 
 private:
+    ProgramOptions Options(const InputScript& script, uint32_t endMs, const std::string& dumpFrames,
+                           unsigned timeoutSeconds);
     TempDir m_home, m_scripts, m_dumps;
 };
 

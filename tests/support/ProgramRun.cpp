@@ -133,6 +133,19 @@ ProgramResult RunningProgram::Wait() {
     return m_result;
 }
 
+bool RunningProgram::Kill() {
+    if (m_pid <= 0) return false;
+    const bool running = waitpid(m_pid, nullptr, WNOHANG) == 0;
+    if (running) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    m_pid = -1;
+    Drain(m_out, m_result.out);
+    Drain(m_err, m_result.err);
+    return running;
+}
+
 ProgramResult RunProgram(const ProgramOptions& options) { return RunningProgram(options).Wait(); }
 
 bool WriteIntoArchive(const std::filesystem::path& archive, const std::string& name, const std::string& bytes) {

@@ -48,6 +48,9 @@ public:
 
     // Waits (up to the timeout) and collects the result.
     ProgramResult Wait();
+    // Kills it at once (SIGKILL) the way a crash or a power cut would; false
+    // when it had already ended by itself.
+    bool Kill();
     const ProgramResult& Partial() const { return m_result; }
 
 private:

@@ -37,7 +37,7 @@ XmlNode* XmlDocumentCache::ParseContent(const WString& fileName, const std::vect
     }
     auto* root = new XmlNode();
     std::string error;
-    if (!root->Parse(text.c_str(), keepWhiteSpace, &error)) {
+    if (!root->ParseChecked(text.c_str(), keepWhiteSpace, &error)) {
         Log(kLogXml, "XML: \"%ls\" does not parse: %s", fileName.c_str(), error.c_str());
         delete root;
         return nullptr;

@@ -86,10 +86,7 @@ WString XmlNode::GetChildText(WStringView path) const {
     return child ? child->m_text : WString();
 }
 
-const WString* XmlNode::FindAttribute(const WString& name) const {
-    auto it = m_attributes.find(name);
-    return it == m_attributes.end() ? nullptr : &it->second;
-}
+const WString* XmlNode::FindAttribute(const WString& name) const { return m_attributes.Find(name); }
 
 bool XmlNode::GetAttribute(const WString& name, WString& out) const {
     const WString* value = FindAttribute(name);
@@ -136,30 +133,58 @@ XmlPoint XmlNode::GetAttributePoint(const WString& name, int32_t defaultX, int32
 
 // ---- Parsing ---------------------------------------------------------------
 
-// Names and values are mostly plain ASCII: those are widened byte by byte.
-// Entities can still make characters the tree does not hold (&#0;).
-static WString Widen(const std::string& text) {
-    WString wide(text.size(), u'\0');
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r')) {
-            wide = Utf8ToWide(text);
-            ReplaceBadChars(wide);
-            return wide;
-        }
-        wide[i] = c;
+// Appends text widened to UTF-16. Names and values are mostly plain ASCII:
+// those are widened byte by byte; anything else goes through the UTF-8
+// decoder, and characters the tree does not hold (entities can still make
+// them, as &#0;) become U+FFFD.
+static void AppendWide(WString& out, const std::string& text) {
+    const size_t start = out.size();
+    const size_t size = text.size();
+    out.resize(start + size);
+    char16_t* wide = out.data() + start;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned outside = 0; // any byte below 0x20 or above 0x7F
+    for (size_t i = 0; i < size; ++i) {
+        wide[i] = bytes[i];
+        outside |= static_cast<unsigned char>(bytes[i] - 0x20) >= 0x60;
     }
-    return wide;
+    if (!outside) return;
+    bool bad = false;
+    for (size_t i = 0; i < size && !bad; ++i) {
+        const unsigned char c = bytes[i];
+        bad = c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r');
+    }
+    if (!bad) return;
+    out.resize(start);
+    WString decoded = Utf8ToWide(text);
+    ReplaceBadChars(decoded);
+    out += decoded;
 }
 
 class XmlTreeBuilder {
 public:
     static bool Build(XmlNode* node, const TiXmlElement* element) {
-        node->m_name = Widen(element->ValueStr());
+        AppendWide(node->m_name, element->ValueStr());
+        size_t count = 0;
+        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) ++count;
+        auto& items = node->m_attributes.m_items;
+        items.reserve(count);
         for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-            // TinyXML refuses a repeated name, so each one is new here.
-            node->m_attributes.insert_or_assign(Widen(a->NameTStr()), Widen(a->ValueStr()));
+            XmlAttributes::value_type item;
+            AppendWide(item.first, a->NameTStr());
+            AppendWide(item.second, a->ValueStr());
+            // Into name order; a repeated name (TinyXML refuses them) keeps the last value.
+            auto at = items.end();
+            while (at != items.begin() && item.first < (at - 1)->first) --at;
+            if (at != items.begin() && (at - 1)->first == item.first) {
+                (at - 1)->second = std::move(item.second);
+            } else {
+                items.insert(at, std::move(item));
+            }
         }
+        count = 0;
+        for (const TiXmlElement* e = element->FirstChildElement(); e; e = e->NextSiblingElement()) ++count;
+        node->m_children.reserve(count);
         for (const TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling()) {
             if (const TiXmlElement* childElement = child->ToElement()) {
                 auto* childNode = new XmlNode();
@@ -169,7 +194,7 @@ public:
                 }
                 XmlNode::AddChild(node, childNode);
             } else if (const TiXmlText* text = child->ToText()) {
-                node->m_text += Widen(text->ValueStr());
+                AppendWide(node->m_text, text->ValueStr());
                 node->m_empty = 0;
             }
         }
@@ -178,21 +203,26 @@ public:
 };
 
 bool XmlNode::Parse(const char* text, bool keepWhiteSpace, std::string* error) {
-    Clear();
     if (!text) {
+        Clear();
         if (error) *error = "no text";
         return false;
     }
-    // Process-wide and never switched back on.
-    if (keepWhiteSpace) TiXmlBase::SetCondenseWhiteSpace(false);
-    // TinyXML is given only well-formed UTF-8 (it reads past the end of a
-    // cut sequence) and only documents it can nest without running out of stack.
+    // TinyXML is given only well-formed UTF-8: it reads past the end of a cut sequence.
     std::string checked;
     if (FindBadUtf8(text) != std::string_view::npos) {
         checked = text;
         ReplaceBadUtf8(checked);
         text = checked.c_str();
     }
+    return ParseChecked(text, keepWhiteSpace, error);
+}
+
+bool XmlNode::ParseChecked(const char* text, bool keepWhiteSpace, std::string* error) {
+    Clear();
+    // Process-wide and never switched back on.
+    if (keepWhiteSpace) TiXmlBase::SetCondenseWhiteSpace(false);
+    // Only documents TinyXML can nest without running out of stack.
     if (TinyXmlNestingDepth(text, kMaxXmlDepth) > kMaxXmlDepth) {
         if (error) *error = FormatA("elements nested deeper than %d", kMaxXmlDepth);
         return false;

@@ -3,9 +3,9 @@
 // file is read into it (TinyXML parses, the tree is copied out at once) and
 // every written XML file is made from it.
 #include "engine/core/WString.h"
+#include "engine/core/xml/XmlAttributes.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -32,7 +32,7 @@ public:
     static XmlNode* CreateChild(const WString& name, XmlNode* parent);
     static void AddChild(XmlNode* parent, XmlNode* child);
     void AddChild(XmlNode* child) { AddChild(this, child); }
-    void SetAttribute(const WString& name, const WString& value) { m_attributes[name] = value; }
+    void SetAttribute(const WString& name, const WString& value) { m_attributes.Set(name, value); }
 
     // Path of tags separated by '/', exact case; the first match at each level.
     XmlNode* FindChild(WStringView path) const;
@@ -47,7 +47,7 @@ public:
     WString GetText() const { return m_text; }
     void SetText(WString text);
     const std::vector<XmlNode*>& GetChildren() const { return m_children; }
-    const std::map<WString, WString>& GetAttributes() const { return m_attributes; }
+    const XmlAttributes& GetAttributes() const { return m_attributes; }
     bool IsEmpty() const { return m_empty != 0; }
 
     const WString* FindAttribute(const WString& name) const;
@@ -73,16 +73,20 @@ public:
 
 private:
     void Clear();
+    // Parse for text that has been through ReplaceBadUtf8 (the document
+    // cache checks stored bytes itself): the check is not made twice.
+    bool ParseChecked(const char* text, bool keepWhiteSpace, std::string* error);
 
     std::vector<XmlNode*> m_children;
     WString m_name;
     WString m_text;
-    std::map<WString, WString> m_attributes;
+    XmlAttributes m_attributes;
     uint8_t m_empty = 1;
     WString m_fileName;
     uint8_t m_cacheOwned = 0;
 
     friend class XmlTreeBuilder;
+    friend class XmlDocumentCache;
 };
 
 } // namespace TolvEngine

@@ -1,6 +1,7 @@
 #include "engine/core/xml/XmlTextCheck.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -49,8 +50,20 @@ size_t GoodSequenceLength(std::string_view text, size_t i) {
 } // namespace
 
 size_t FindBadUtf8(std::string_view text) {
-    for (size_t i = 0, len; i < text.size(); i += len) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
+    constexpr uint64_t kEach = 0x0101010101010101u;
+    const char* data = text.data();
+    const size_t size = text.size();
+    for (size_t i = 0, len; i < size; i += len) {
+        // Eight printable ASCII bytes at a time: no high bit, none below 0x20.
+        if (size - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            if (((word | ((word - 0x20 * kEach) & ~word)) & (0x80 * kEach)) == 0) {
+                len = 8;
+                continue;
+            }
+        }
+        const unsigned char c = static_cast<unsigned char>(data[i]);
         if (c >= 0x20 && c < 0x80) {
             len = 1;
             continue;
@@ -115,6 +128,23 @@ size_t ReplaceBadChars(WString& text) {
 
 namespace {
 
+// TinyXML's character classes in the "C" locale, as a table: the walk looks
+// at every byte. Bytes from 127 up count as letters.
+enum : uint8_t { kSpace = 1, kNameStart = 2, kNameChar = 4 };
+struct CharClasses {
+    uint8_t of[256] = {};
+    constexpr CharClasses() {
+        for (int c = 0; c < 256; ++c) {
+            const bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 127;
+            const bool digit = c >= '0' && c <= '9';
+            if (c == ' ' || (c >= '\t' && c <= '\r')) of[c] |= kSpace;
+            if (alpha || c == '_') of[c] |= kNameStart;
+            if (alpha || digit || c == '_' || c == '-' || c == '.' || c == ':') of[c] |= kNameChar;
+        }
+    }
+};
+constexpr CharClasses kClasses;
+
 // A walk over the text as TinyXML reads it. Every helper returns where
 // TinyXML would go on, or null where it would stop with an error.
 class NestingScan {
@@ -153,11 +183,8 @@ public:
 private:
     enum class Kind { Declaration, Comment, CData, Unknown, Element };
 
-    static bool IsWhiteSpace(char c) {
-        return std::isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
-    }
-    static bool IsAlpha(unsigned char c) { return c < 127 ? std::isalpha(c) != 0 : true; }
-    static bool IsAlphaNum(unsigned char c) { return c < 127 ? std::isalnum(c) != 0 : true; }
+    static bool Is(char c, uint8_t kind) { return (kClasses.of[static_cast<unsigned char>(c)] & kind) != 0; }
+    static bool IsWhiteSpace(char c) { return Is(c, kSpace); }
     static bool Starts(const char* p, const char* tag) { return std::strncmp(p, tag, std::strlen(tag)) == 0; }
     static bool StartsNoCase(const char* p, const char* tag) {
         for (; *tag; ++p, ++tag) {
@@ -169,33 +196,36 @@ private:
 
     const char* SkipWhiteSpace(const char* p) const {
         if (!p) return p;
-        while (*p) {
+        for (;;) {
+            if (IsWhiteSpace(*p)) {
+                ++p;
+                continue;
+            }
             // Read as UTF-8, the byte-order mark and U+FFFE, U+FFFF count as white space.
             if (m_utf8 && static_cast<unsigned char>(*p) == 0xEF &&
                 (Starts(p, "\xEF\xBB\xBF") || Starts(p, "\xEF\xBF\xBE") || Starts(p, "\xEF\xBF\xBF"))) {
                 p += 3;
                 continue;
             }
-            if (!IsWhiteSpace(*p)) break;
-            ++p;
+            return p;
         }
-        return p;
     }
 
     static const char* ReadName(const char* p) {
-        if (!*p || !(IsAlpha(static_cast<unsigned char>(*p)) || *p == '_')) return nullptr;
-        while (*p && (IsAlphaNum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' || *p == '.' || *p == ':'))
-            ++p;
+        if (!Is(*p, kNameStart)) return nullptr;
+        while (Is(*p, kNameChar)) ++p;
         return p;
     }
 
     static Kind Identify(const char* p) {
-        if (StartsNoCase(p, "<?xml")) return Kind::Declaration;
-        if (Starts(p, "<!--")) return Kind::Comment;
-        if (Starts(p, "<![CDATA[")) return Kind::CData;
-        if (Starts(p, "<!")) return Kind::Unknown;
-        if (IsAlpha(static_cast<unsigned char>(p[1])) || p[1] == '_') return Kind::Element;
-        return Kind::Unknown;
+        switch (p[1]) {
+        case '?': return StartsNoCase(p, "<?xml") ? Kind::Declaration : Kind::Unknown;
+        case '!':
+            if (Starts(p, "<!--")) return Kind::Comment;
+            if (Starts(p, "<![CDATA[")) return Kind::CData;
+            return Kind::Unknown;
+        default: return Is(p[1], kNameStart) ? Kind::Element : Kind::Unknown;
+        }
     }
 
     // An entity reference: a numeric one runs to the next ';' when every
@@ -249,8 +279,11 @@ private:
         if (!value && end[0] && !end[1]) {
             // One end character (a quote, '<'): the bytes of a multi-byte
             // character are never ASCII, so only '&' needs a closer look.
-            while (*p && *p != end[0]) {
-                if (*p == '&') {
+            const char stop = end[0];
+            for (;;) {
+                const char c = *p;
+                if (c == stop || !c) break;
+                if (c == '&') {
                     if (!(p = Entity(p, nullptr))) return nullptr;
                 } else {
                     ++p;
@@ -369,7 +402,7 @@ private:
                     --p;
                     continue;
                 }
-                if (Starts(p, "</")) {
+                if (p[1] == '/') {
                     const std::string_view last = open.back();
                     if (std::strncmp(p + 2, last.data(), last.size()) != 0) return nullptr;
                     p = SkipWhiteSpace(p + 2 + last.size());

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace TolvEngine {
 
@@ -30,6 +31,26 @@ uint8_t Coverage(const FT_Bitmap& bitmap, uint32_t row, uint32_t column) {
     const uint8_t* line = bitmap.buffer + ptrdiff_t(row) * bitmap.pitch;
     if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) return (line[column / 8] & (0x80 >> (column % 8))) ? 255 : 0;
     return line[column];
+}
+
+// Where a face's underline lies, in whole pixels from the baseline (y up):
+// the top edge of its first row and the number of rows.
+struct UnderlineRows {
+    int32_t top = -1;
+    int32_t rows = 1;
+};
+
+UnderlineRows UnderlineOf(FT_Face face) {
+    UnderlineRows line;
+    // A face without underline metrics gets one row just below the baseline.
+    if (!face->size || !FT_IS_SCALABLE(face) || face->underline_thickness <= 0) return line;
+    const FT_Fixed scale = face->size->metrics.y_scale;
+    const FT_Pos thickness = FT_MulFix(face->underline_thickness, scale); // 26.6
+    const FT_Pos centre = FT_MulFix(face->underline_position, scale);
+    line.rows = std::max<int32_t>(1, int32_t((thickness + 32) >> 6));
+    // The stem is centred on the position; its top edge rounded to a pixel.
+    line.top = int32_t((centre + thickness / 2 + 32) >> 6);
+    return line;
 }
 
 } // namespace
@@ -110,7 +131,7 @@ bool FreeTypeFont::RenderText(const WString& text, int32_t width, int32_t height
 }
 
 bool FreeTypeFont::RenderGlyphs(const WString& text, int32_t width, int32_t height, uint32_t flags,
-                                TextBitmap& bitmap, const uint8_t (&table)[256], bool markup) {
+                                TextBitmap& bitmap, const uint8_t (&table)[256], bool markup, bool underline) {
     if (!bitmap.pixels) return false;
     std::memset(bitmap.pixels, 0, size_t(bitmap.pitch) * size_t(bitmap.height));
     if (!m_face) return true;
@@ -166,6 +187,22 @@ bool FreeTypeFont::RenderGlyphs(const WString& text, int32_t width, int32_t heig
             FT_Done_Glyph(image);
         }
     }
+    if (underline) {
+        // Solid white under each line, from its first glyph over its width.
+        const UnderlineRows rows = UnderlineOf(m_face);
+        for (const ParagraphLine& line : paragraph.GetLines()) {
+            if (line.glyphs.empty()) continue;
+            const int64_t left = int64_t(line.glyphs.front().x) + line.xOffset + paragraph.GetOffsetX();
+            const int64_t from = std::max<int64_t>(left, 0);
+            const int64_t to = std::min<int64_t>(left + line.GetWidth(), clipWidth);
+            for (int32_t r = 0; r < rows.rows; ++r) {
+                const int64_t row = int64_t(line.baseline) + paragraph.GetOffsetY() + rows.top - r;
+                if (row < 0 || row >= clipHeight) continue;
+                uint8_t* texels = bitmap.pixels + ptrdiff_t(row) * bitmap.pitch;
+                for (int64_t x = from; x < to; ++x) std::memset(texels + ptrdiff_t(x) * 4, 0xFF, 4);
+            }
+        }
+    }
     paragraph.FreeGlyphs();
     return true;
 }
@@ -178,7 +215,25 @@ bool GdiFont::RenderText(const WString& text, int32_t width, int32_t height, uin
         }
     };
     static const AlphaCurve curve;
-    return RenderGlyphs(text, width, height, flags, bitmap, curve.values, false);
+    return RenderGlyphs(text, width, height, flags, bitmap, curve.values, false, m_underline);
+}
+
+TextSize GdiFont::MeasureText(const WString& text) {
+    FT_Face face = GetFace();
+    if (!face) return {};
+    SetSize();
+    if (!face->size) return {};
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    TextSize size;
+    size.height = int32_t((metrics.ascender - metrics.descender) >> 6);
+    int64_t advances = 0;
+    for (char16_t c : text) {
+        // A character the face lacks takes the missing glyph's advance; one that does not load takes none.
+        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_Int32(GetOptions().loadFlags)) != 0) continue;
+        advances += (face->glyph->advance.x + 32) >> 6;
+    }
+    size.width = int32_t(std::min<int64_t>(advances, std::numeric_limits<int32_t>::max()));
+    return size;
 }
 
 } // namespace TolvEngine

@@ -38,12 +38,14 @@ public:
 
 protected:
     // Draws the text with the coverage mapped through the table, reading
-    // colour markup only when asked to.
+    // colour markup only when asked to, and a line under each line of text
+    // when underline is set.
     bool RenderGlyphs(const WString& text, int32_t width, int32_t height, uint32_t flags, TextBitmap& bitmap,
-                      const uint8_t (&table)[256], bool markup);
+                      const uint8_t (&table)[256], bool markup, bool underline = false);
+    FT_Face GetFace() const { return m_face; }
+    void SetSize();
 
 private:
-    void SetSize();
     TextSize Measure(const WString& text, uint32_t flags, int32_t width, int32_t height);
 
     FT_Face m_face = nullptr; // belongs to the font manager
@@ -53,13 +55,22 @@ private:
 
 // The font asked for as a GDI font (the canvases' debug text): the same
 // faces, but the text is drawn literally, in white, with the GDI alpha curve
-// (coverage c becomes c * c * c / 65025) and no gamma.
+// (coverage c becomes c * c * c / 65025) and no gamma, underlined when asked
+// for, and measured on one line as GDI's text extent is.
 class GdiFont final : public FreeTypeFont {
 public:
     static constexpr int kGdiAlphaDivisor = 65025;
-    using FreeTypeFont::FreeTypeFont;
+    GdiFont(const FontDescriptor& descriptor, bool plainMetrics)
+        : FreeTypeFont(descriptor, plainMetrics), m_underline(descriptor.underline != 0) {}
+
+    // The sum of the characters' whole-pixel advances (no pair kerning, line
+    // breaks counted as characters) by the font's ascent plus descent.
+    TextSize MeasureText(const WString& text) override;
     bool RenderText(const WString& text, int32_t width, int32_t height, uint32_t flags,
                     TextBitmap& bitmap) override;
+
+private:
+    bool m_underline = false;
 };
 
 } // namespace TolvEngine

@@ -68,8 +68,12 @@ void Board::ActivateItems() {
     ActivateCoupons(!m_scene->m_CouponsAllow);
     const bool newList = m_scene->m_FindList.empty();
     if (newList) GenerateFindList();
-    for (const auto& item : m_items)
-        if (!InState(*item, kItemOutOfPlay)) item->m_findable = true;
+    for (const auto& item : m_items) {
+        if (InState(*item, kItemOutOfPlay)) continue;
+        // A new list told the zones of the items it placed; a stored one tells them here.
+        if (newList) item->m_findable = true;
+        else item->MarkFindable();
+    }
     if (newList) return;
 
     for (const auto& item : m_items) {
@@ -95,7 +99,7 @@ void Board::ActivateItems() {
 }
 
 void Board::PlaceFound(Item* item, Pool& pool) {
-    item->m_findable = true;
+    item->MarkFindable();
     AddFindListToken(item);
     pool.erase(std::find(pool.begin(), pool.end(), item));
 }

@@ -101,6 +101,9 @@ void ItemView::OnDragStart() {
         if (m_board) m_board->SetCarriedItem(cell ? cell->GetFirstView() : nullptr);
     }
     MoveToFront();
+    // Carried, it must not take the mouse itself: the next click goes to what lies under it
+    // (a cell, the scene's zones), not to the panel that holds the view.
+    if (m_board && m_board->GetCarriedItem() == this) SetInputEnabled(false);
 }
 
 void ItemView::StartCarry(float mouseX, float mouseY) {
@@ -110,10 +113,12 @@ void ItemView::StartCarry(float mouseX, float mouseY) {
     m_lastMouseX = m_lastMouseY = -1;
     m_dragging = true;
     Panel::SetPosition(std::floor(mouseX - m_grabOffsetX), std::floor(mouseY - m_grabOffsetY));
+    SetInputEnabled(false);
 }
 
 void ItemView::ReturnToCell() {
     DraggableMovie::ResetPosition();
+    SetInputEnabled(true);
     if (m_sceneItem) {
         MoveToBack();
     } else if (ItemCell* cell = GetCell()) {

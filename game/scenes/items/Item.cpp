@@ -97,6 +97,11 @@ bool Item::OnFound() {
     return true;
 }
 
+void Item::MarkFindable() {
+    m_findable = true;
+    TellTwinZone();
+}
+
 void Item::TellTwinZone() {
     IBoardZone* zone = TwinZoneOf(*this);
     if (!zone) return;

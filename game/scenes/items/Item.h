@@ -47,6 +47,8 @@ public:
     virtual bool HitTest(float x, float y);
 
     void Activate();
+    // Findable now, without showing the movie or changing state; an in-popup item's zone is told.
+    void MarkFindable();
 
     TolvEngine::WString GetId() const { return m_id; }
     TolvEngine::WString GetName() const { return m_name; }

@@ -43,7 +43,7 @@ void PickBonus(std::vector<std::unique_ptr<Item>>& items, bool (*kind)(const WSt
     for (size_t n = std::min(count, pool.size()); n > 0; --n) {
         const size_t index = Random::Next(Random::GetThreadGenerator()) % pool.size();
         Item* item = pool[index];
-        item->m_findable = true;
+        item->MarkFindable();
         list.push_back(std::make_unique<FindListEntry>(item->m_id, WString(), item->m_id, WString(), false));
         pool.erase(pool.begin() + std::ptrdiff_t(index));
     }
@@ -61,7 +61,7 @@ void ActivateBonus(std::vector<std::unique_ptr<Item>>& items, bool (*kind)(const
             item->Activate();
         else
             item->Deactivate();
-        item->m_findable = true;
+        item->MarkFindable();
     }
 }
 

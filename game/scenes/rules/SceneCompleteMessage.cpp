@@ -56,6 +56,8 @@ void SceneCompleteMessage::Fill(Board* board) {
         const WString own = scene->m_Name + u"_wm";
         if (StringTable::HasKey(own)) key = own;
     }
+    // Filled as it opens, which can be before its load has kept the label.
+    if (!m_label.IsValid()) m_label = GetChildByName(u"label");
     auto* label = m_label.GetMovie<Instance_Movie>();
     if (!label) return;
     const int32_t frames = label->GetNumFrames();
@@ -95,7 +97,11 @@ void SceneCompleteMessage::OnLoad(InstanceHandle handle) {
     if (auto* back = GetChildByName(u"__UIScreenBack").GetMovie<Instance_Movie>()) back->SetEventHandler(this);
 }
 
-void SceneCompleteMessage::OnUpdate(InstanceHandle) { Advance(BoardFrameSeconds()); }
+void SceneCompleteMessage::OnUpdate(InstanceHandle handle) {
+    // The backdrop reports to this handler too (for its clicks); the clock
+    // runs once an update, on the screen's own movie.
+    if (handle == GetMovieHandle()) Advance(BoardFrameSeconds());
+}
 
 void SceneCompleteMessage::Advance(float seconds) {
     if (m_clock == -1.0f) return;

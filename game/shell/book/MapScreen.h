@@ -121,6 +121,9 @@ public:
     TolvEngine::Screen* OpenBookScreen(const TolvEngine::WString& name, int32_t x = -1, int32_t y = -1,
                                        int32_t number = -1);
     void OpenPhonePopup(const TolvEngine::WString& name);
+    // The scenes whose pending letter (or call) is that screen no longer
+    // wait for it: their signs show the icon after the letter.
+    void MarkLetterRead(const TolvEngine::WString& letter);
 
     // The road into a scene: a sign's entering effect in the book, whose end
     // is told to the location.

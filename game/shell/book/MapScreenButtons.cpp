@@ -18,8 +18,10 @@
 #include "game/shell/book/LocationView.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/game/GameCursor.h"
+#include "game/shell/locations/Locations.h"
 #include "game/shell/locations/ProfileRecords.h"
 #include "game/shell/records/ProfileInfo.h"
+#include "game/shell/records/SceneInfo.h"
 
 using namespace TolvEngine;
 
@@ -102,8 +104,27 @@ void MapScreen::OnButtonClick(Button* button) {
     } else if (name == u"real_life") {
         OpenScreen(u"RealZPKDialog", nullptr);
     } else if (name == u"phone_OK_bttn") {
-        if (auto* screen = dynamic_cast<Screen*>(owner)) screen->Close(false);
+        if (auto* screen = dynamic_cast<Screen*>(owner)) {
+            screen->Close(false);
+            MarkLetterRead(screen->GetName());
+        }
     }
+}
+
+void MapScreen::MarkLetterRead(const WString& letter) {
+    // A letter that stayed pending would come back on every click of its
+    // sign and the scene could never be entered.
+    Locations* locations = GetProfileLocations();
+    if (!locations || letter.empty()) return;
+    bool changed = false;
+    for (const auto& location : locations->m_Locations)
+        for (const auto& scene : location->m_Scenes)
+            if (scene->m_NeedToShowLetter && scene->m_Letter == letter) {
+                scene->m_NeedToShowLetter = false;
+                scene->m_CircleIcon = scene->m_CircleAfterLetterIcon;
+                changed = true;
+            }
+    if (changed) RefreshLocationSigns();
 }
 
 bool MapScreen::OnAlbumButton(const WString& name) {

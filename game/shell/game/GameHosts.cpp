@@ -1,5 +1,7 @@
 #include "game/shell/game/GameHosts.h"
 
+#include "engine/core/StringUtil.h"
+
 #include "game/scenes/board/Board.h"
 #include "game/scenes/board/BoardHelpers.h"
 #include "engine/ui/screens/Screen.h"
@@ -70,6 +72,12 @@ void GameHosts::HideBook(MapScreen* book) {
 }
 
 void GameHosts::OpenLetter(MapScreen* book, const WString& screen) {
+    // A scene's message that is a call rings as the book's phone; a letter
+    // screen of that name would have no phone art and no caller.
+    if (book && EndsWith(screen, u"_phone_popup")) {
+        book->OpenPhonePopup(screen);
+        return;
+    }
     _ScreenMgr* screens = _ScreenMgr::GetInstance();
     Screen* letter = screens ? screens->GetOrCreateScreen(screen, screen, true, true).GetMovie<Screen>() : nullptr;
     if (letter && book) letter->SetButtonListener(book);

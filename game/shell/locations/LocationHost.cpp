@@ -28,6 +28,8 @@ public:
     void CreateEnteringEffect(MapScreen*, const WString&, float, float, Location*) override {}
     Board* CreateBoard(const SceneInfo&) override { return nullptr; }
     void SetupBoard(Board*, MapScreen*, SceneInfo*, int) override {}
+    void AbandonSceneStart(MapScreen*) override {}
+    void RestartCurrentLevel(MapScreen*) override {}
 };
 
 NoGameHost s_defaultHost;

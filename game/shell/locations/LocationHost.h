@@ -66,9 +66,9 @@ public:
     virtual void SetupBoard(Board* board, MapScreen* book, SceneInfo* scene, int mode) = 0;
     // No board could be made for a scene being started: the game goes back
     // to the book (shown, idle, loading animation off) instead of waiting.
-    virtual void AbandonSceneStart(MapScreen* /*book*/) {}
+    virtual void AbandonSceneStart(MapScreen* book) = 0;
     // A lost scene: the book starts the current level again (its scenes, clock and hints).
-    virtual void RestartCurrentLevel(MapScreen* /*book*/) {}
+    virtual void RestartCurrentLevel(MapScreen* book) = 0;
 
     // Sound, through Audio when it exists.
     virtual void PlaySound(const TolvEngine::WString& name);

@@ -274,3 +274,115 @@ TEST(XmlNodeTest, TheWriterWritesOnlyWhatReadsBackTheSame) {
         EXPECT_EQ(back->FindChild(u"v")->GetAttributeOr(u"value", u"?"), expected) << written;
     }
 }
+
+namespace {
+
+// Name, empty flag ("/"), attributes in map order, text and children of a tree.
+void DumpTree(const XmlNode& node, WString& out) {
+    out += node.GetName();
+    if (node.IsEmpty()) out += u"/";
+    out += u"[";
+    for (const auto& [name, value] : node.GetAttributes()) out += name + u"=" + value + u";";
+    out += u"]{" + node.GetText() + u"}(";
+    for (const XmlNode* child : node.GetChildren()) DumpTree(*child, out);
+    out += u")";
+}
+
+} // namespace
+
+// Trees and nesting depths of documents that exercise TinyXML's reading
+// (entities, encodings, CDATA, white space, unquoted values, odd markup); the
+// tree builder and the depth walk must keep giving exactly these.
+TEST(XmlNodeTest, ParsedTreesOfADocumentTable) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int depth;
+        const char16_t* tree; // null: the parse fails
+    } cases[] = {
+        {"attribute order", "<r b=\"2\" a=\"1\" c=\"3\" B=\"4\" _=\"5\" A=\"6\"/>", 0,
+         u"r/[A=6;B=4;_=5;a=1;b=2;c=3;]{}()"},
+        {"text around children", "<r>one<!-- c -->two<k x='y'/>three<![CDATA[ <raw> & ]]]></r>", 1,
+         u"r[]{onetwothree <raw> & ]}(k/[x=y;]{}())"},
+        {"entities", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r a=\"&amp;&lt;&gt;&quot;&apos;\">&#65;&#x42;&#x20AC;&#233;&#x1F600;</r>", 1,
+         u"r[a=&<>\"';]{AB\x20AC" u"\x00E9" u"\xD83D" u"\xDE00" u"}()"},
+        {"legacy encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"&#233;\">&#xE9;\xC3\xA9</r>", 1,
+         u"r[a=\xFFFD" u";]{\xFFFD" u"\x00E9" u"}()"},
+        {"byte-order mark", "\xEF\xBB\xBF<r>bom</r>", 1,
+         u"r[]{bom}()"},
+        {"unquoted and spaced values", "<r a=unquoted b = 'sp' c\n=\n\"nl\"\n>x</r>", 1,
+         u"r[a=unquoted;b=sp;c=nl;]{x}()"},
+        {"white space kept", "<r>  lead  <c/>  mid\n\t<c/>  </r>", 1,
+         u"r[]{  lead    mid\x000A" u"\x0009" u"}(c/[]{}()c/[]{}())"},
+        {"nested", "<a><b><c><d>deep</d></c></b><b2/></a>", 4,
+         u"a[]{}(b[]{}(c[]{}(d[]{deep}()))b2/[]{}())"},
+        {"empty forms", "<r><e></e><s/><t> </t><u>\n</u></r>", 2,
+         u"r[]{}(e/[]{}()s/[]{}()t/[]{}()u/[]{}())"},
+        {"odd entities", "<r>a &unknown; b &#0; c & d &#x; e</r>", 1,
+         u"r[]{a unknown; b \xFFFD" u" c  d \xFFFD" u" e}()"},
+        {"non-ASCII names", "<\xC3\xA9l\xC3\xA9ment \xC3\xA0ttr=\"v\xE2\x82\xAC\" z\xE2\x82\xAC=\"\xF0\x9F\x98\x80\"/>", 0,
+         u"\x00E9" u"l\x00E9" u"ment/[z\x20AC" u"=\xD83D" u"\xDE00" u";\x00E0" u"ttr=v\x20AC" u";]{}()"},
+        {"broken UTF-8", "<r a=\"\xFF\">a\xFF b\xC3 c\xE2\x82 d\xED\xA0\x80</r>", 1,
+         u"r[a=\xFFFD" u";]{a\xFFFD" u" b\xFFFD" u" c\xFFFD" u" d\xFFFD" u"}()"},
+        {"control characters", "<r a=\"\x01\">\x02x\x7F</r>", 1,
+         u"r[a=\xFFFD" u";]{\xFFFD" u"x\x007F" u"}()"},
+        {"values with line breaks", "<r a=\"x\ny\tz\r\nw\" b='\"' c=\"'\"/>", 0,
+         u"r/[a=x\x000A" u"y\x0009" u"z\x000D" u"\x000A" u"w;b=\";c=';]{}()"},
+        {"greater-than in text", "<r>a > b >> c</r>", 1,
+         u"r[]{a > b >> c}()"},
+        {"doctype and instruction", "<!DOCTYPE r><r><?pi data?>x<!weird>y</r>", 1,
+         u"r[]{xy}()"},
+        {"two top elements", "<r a=\"1\"/><s b=\"2\"/>", 0,
+         u"r/[a=1;]{}()"},
+        {"CDATA with brackets", "<r><![CDATA[a]]b]]]]><![CDATA[>c]]></r>", 1,
+         u"r[]{a]]b]]>c}()"},
+        {"declaration after root", "<r/><?xml version=\"1.0\"?>", 0,
+         u"r/[]{}()"},
+        {"name characters", "<ns:a-b.c x:y=\"1\" _q.r-s=\"2\"><ns:a-b.c/></ns:a-b.c>", 1,
+         u"ns:a-b.c[_q.r-s=2;x:y=1;]{}(ns:a-b.c/[]{}())"},
+        {"byte 127 up after the bracket", "<\xC3\xA9/>", 0,
+         u"\x00E9" u"/[]{}()"},
+        {"end tag with space", "<r><c></c ></r >", 2,
+         u"r[]{}(c/[]{}())"},
+        {"declaration inside", "<r><?xml version=\"1.0\"?>t</r>", 1,
+         u"r[]{t}()"},
+        {"comment at top", "<!-- a --><r>t</r><!-- b -->", 1,
+         u"r[]{t}()"},
+        {"numeric entity without semicolon", "<r>&#x0;&#65</r>", 1,
+         nullptr},
+        {"mismatched end", "<a><b></a></b>", 2,
+         nullptr},
+        {"repeated attribute", "<a b=\"1\" b=\"2\"/>", 0,
+         nullptr},
+        {"cut start", "<a", 0,
+         nullptr},
+        {"nothing", "", 0,
+         nullptr},
+        {"text only", "no markup", 0,
+         nullptr},
+        {"quote in unquoted value", "<a b=c\"d/>", 0,
+         nullptr},
+        {"empty value", "<a b=\"\" c=''/>", 0,
+         u"a/[b=;c=;]{}()"},
+        {"supplementary entity in legacy", "<?xml version=\"1.0\" encoding=\"latin1\"?><r>&#x1F600;&#xFFFD;</r>", 1,
+         u"r[]{\xFFFD" u"\xFFFD" u"}()"},
+        {"deep with comments", "<a><!-- <b> --><b><![CDATA[<c>]]><c x=\"<d>\"><d/></c></b></a>", 3,
+         u"a[]{}(b[]{<c>}(c[x=<d>;]{}(d/[]{}())))"},
+        {"long text", "<r>0123456789012345678901234567890123456789 abcdefghijklmnopqrstuvwxyz</r>", 1,
+         u"r[]{0123456789012345678901234567890123456789 abcdefghijklmnopqrstuvwxyz}()"},
+        {"long attribute", "<r transform=\"1.000000,0.000000,0.000000,1.000000,12.500000,-3.250000\" definition=\"img_123456\"/>", 0,
+         u"r/[definition=img_123456;transform=1.000000,0.000000,0.000000,1.000000,12.500000,-3.250000;]{}()"},
+    };
+    for (const Case& c : cases) {
+        std::string checked = c.text;
+        ReplaceBadUtf8(checked);
+        EXPECT_EQ(TinyXmlNestingDepth(checked.c_str(), kMaxXmlDepth), c.depth) << c.name;
+        XmlNode node;
+        const bool parsed = node.Parse(c.text, true);
+        EXPECT_EQ(parsed, c.tree != nullptr) << c.name;
+        if (!parsed || !c.tree) continue;
+        WString dump;
+        DumpTree(node, dump);
+        EXPECT_EQ(dump, c.tree) << c.name;
+    }
+}

@@ -238,3 +238,84 @@ TEST_F(FreeTypeFontTest, GdiFontsDrawTextLiterallyWithTheirAlphaCurve) {
     }
     EXPECT_GT(partial, 0) << "the letter has soft edges to map";
 }
+
+// The GDI font measures a text as GDI's text extent does: the whole string on
+// one line, the sum of its characters' whole-pixel advances (no pair
+// kerning), and the height of the font's ascent and descent whatever the text.
+TEST_F(FreeTypeFontTest, GdiFontsMeasureTheTextExtent) {
+    FontDescriptor d;
+    d.face = u"DejaVu Sans";
+    d.size = 20;
+    GdiFont gdi(d, false);
+    ASSERT_TRUE(gdi.IsValid());
+    const int32_t height = gdi.MeasureText(u"x").height;
+    EXPECT_GT(height, 20) << "ascent and descent exceed the em";
+    for (const char16_t* text : {u"AV", u"To", u"Hello", u"a b", u"ff", u"W.", u"a\nb", u"a\r\nb"}) {
+        const WString s = text;
+        int32_t sum = 0;
+        for (char16_t c : s) sum += gdi.MeasureText(WString(1, c)).width;
+        const TextSize extent = gdi.MeasureText(s);
+        EXPECT_EQ(extent.width, sum) << WideToUtf8(s) << ": one advance per character";
+        EXPECT_EQ(extent.height, height) << WideToUtf8(s) << ": one line";
+    }
+    EXPECT_EQ(gdi.MeasureText(u"").width, 0);
+    EXPECT_EQ(gdi.MeasureText(u"").height, height);
+    d.face = u"Nothing Like It";
+    EXPECT_EQ(GdiFont(d, false).MeasureText(u"abc").width, 0);
+}
+
+// An underlined GDI font draws a solid line under each line of text, spaces
+// included, as wide as the line; without the attribute no line is drawn.
+TEST_F(FreeTypeFontTest, UnderlinedGdiFontsDrawALineUnderEachLine) {
+    FontDescriptor d;
+    d.face = u"DejaVu Sans";
+    d.size = 20;
+    GdiFont plain(d, false);
+    d.underline = 1;
+    GdiFont underlined(d, false);
+    ASSERT_TRUE(underlined.IsValid());
+
+    // The rows holding an opaque run across the columns [from, to).
+    const auto solidRows = [](const Bitmap& b, int32_t from, int32_t to) {
+        std::vector<int32_t> rows;
+        for (int32_t row = 0; row < b.view.height; ++row) {
+            bool solid = true;
+            for (int32_t x = from; x < to && solid; ++x) solid = b.Texel(x, row) == 0xFFFFFFFFu;
+            if (solid) rows.push_back(row);
+        }
+        return rows;
+    };
+    const WString text = u"a    b";
+    const int32_t width = underlined.MeasureText(text).width;
+    const int32_t aRight = underlined.MeasureText(u"a").width;
+    Bitmap with(128, 64), without(128, 64);
+    ASSERT_TRUE(underlined.RenderText(text, 128, 64, 0, with.view));
+    ASSERT_TRUE(plain.RenderText(text, 128, 64, 0, without.view));
+    // The line starts where the first letter's ink does, give or take its side bearing.
+    int32_t lowestInk = 64, firstInk = 128;
+    for (int32_t row = 0; row < 64; ++row) {
+        for (int32_t x = 0; x < 128; ++x) {
+            if (!(without.Texel(x, row) >> 24)) continue;
+            lowestInk = std::min(lowestInk, row);
+            firstInk = std::min(firstInk, x);
+        }
+    }
+    EXPECT_TRUE(solidRows(without, firstInk + aRight, firstInk + width - aRight).empty());
+    const std::vector<int32_t> rows = solidRows(with, firstInk, firstInk + width - 3);
+    ASSERT_FALSE(rows.empty()) << "a line under the letters and the spaces between them";
+    EXPECT_LT(rows.back(), lowestInk + 1) << "the line lies at or below the foot of the letters";
+    EXPECT_TRUE(solidRows(with, firstInk + width + 2, 128).empty()) << "no wider than the line";
+    // Two lines of text: two lines drawn, each under its own text.
+    Bitmap twoLines(128, 64);
+    ASSERT_TRUE(underlined.RenderText(u"ab\ncd", 128, 64, 0, twoLines.view));
+    const std::vector<int32_t> both = solidRows(twoLines, firstInk, firstInk + underlined.MeasureText(u"ab").width - 3);
+    ASSERT_GE(both.size(), 2u);
+    EXPECT_GE(both.back() - both.front(), 10) << "one line under each row of text";
+    // Cut at the box like the letters.
+    Bitmap cut(64, 64, 16);
+    ASSERT_TRUE(underlined.RenderText(u"a long underlined text", 40, 64, 0, cut.view));
+    for (int32_t row = 0; row < 64; ++row) {
+        for (int32_t x = 40; x < 64; ++x) EXPECT_EQ(cut.Texel(x, row), 0u) << x << "," << row;
+    }
+    EXPECT_EQ(cut.pixels.back(), 0xAB);
+}

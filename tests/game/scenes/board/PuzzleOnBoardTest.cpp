@@ -131,6 +131,21 @@ protected:
         GamePanel* panel = PanelOf(b);
         return panel ? dynamic_cast<PuzzleCentralPanel*>(panel->GetCentralPanel()) : nullptr;
     }
+    // The board of a scene whose hidden objects are in popups, with the zone
+    // added to the room's first frame and its box on the board, playing.
+    Board* StartWithHiddenObjectZone(const std::string& zone, const char16_t* movie) {
+        hall->m_HasSNFItemsInPopup = true;
+        m_files[u"Levels\\hall.xml"] = audiotest::Bytes("<Items/>");
+        std::string file = PuzzleFile("");
+        const std::string frame = R"(<FRAME number="1">)";
+        file.insert(file.find(frame) + frame.size(), zone);
+        m_files[u"Levels\\puzzles\\test.xml"] = std::vector<uint8_t>(file.begin(), file.end());
+        Board* b = StartBoard(hall);
+        if (!b) return nullptr;
+        AddBox(*b, movie, 400, 300);
+        for (int i = 0; i < 8 && b->GetState() != kBoardPlaying; ++i) Step();
+        return b;
+    }
     // A click on the zone "hot" (global 310..360, 110..160).
     void ClickHot(Board& b) { Click(b, 330, 130); }
 };
@@ -261,6 +276,7 @@ TEST_F(PuzzleOnBoardTest, ATakenItemIsPickedUpFromItsCellAndUsedOnAZone) {
     // The press on the view picks the key up; the board holds it.
     static_cast<DraggableMovie*>(view)->OnMouseDown(view->GetHandle(), 0);
     ASSERT_EQ(board->GetCarriedItem(), view);
+    EXPECT_FALSE(view->IsInputEnabled()) << "carried, it lets the next click through to the scene";
     Puzzle* puzzle = PuzzleOf(*board);
     ASSERT_EQ(puzzle->GetBoard()->GetHeldItem(), puzzle->FindItem(u"key"));
 
@@ -388,18 +404,10 @@ TEST_F(PuzzleOnBoardTest, AnItemZoneIsClickedOnItsPictureAndPlaysItsFoundAnimati
 }
 
 TEST_F(PuzzleOnBoardTest, ZonesNamedForHiddenObjectsBecomeItemsThatFollowTheirTwinZone) {
-    hall->m_HasSNFItemsInPopup = true;
-    m_files[u"Levels\\hall.xml"] = audiotest::Bytes("<Items/>");
-    std::string file = PuzzleFile("");
-    const std::string frame = R"(<FRAME number="1">)";
-    file.insert(file.find(frame) + frame.size(),
-                R"(<ACTIVE_ZONE id="H_4_cup" type="click" is_snf_listable="true" view_name="Cup" )"
-                R"(view_name_plural="Cups" group_id="crockery"/>)");
-    m_files[u"Levels\\puzzles\\test.xml"] = std::vector<uint8_t>(file.begin(), file.end());
-    Board* board = StartBoard(hall);
+    Board* board = StartWithHiddenObjectZone(R"(<ACTIVE_ZONE id="H_4_cup" type="click" is_snf_listable="true" )"
+                                             R"(view_name="Cup" view_name_plural="Cups" group_id="crockery"/>)",
+                                             u"H_4_cup");
     ASSERT_NE(board, nullptr);
-    AddBox(*board, u"H_4_cup", 400, 300);
-    for (int i = 0; i < 8 && board->GetState() != kBoardPlaying; ++i) Step();
     ASSERT_EQ(board->GetState(), kBoardPlaying);
     PopupActiveZone* zone = PuzzleOf(*board)->FindZone(u"H_4_cup");
     ASSERT_NE(zone, nullptr);
@@ -425,6 +433,43 @@ TEST_F(PuzzleOnBoardTest, ZonesNamedForHiddenObjectsBecomeItemsThatFollowTheirTw
     item->Activate();
     EXPECT_EQ(board->HintMovieOf(*item), zone->GetMovieHandle());
     EXPECT_TRUE(zone->GetMovieHandle().IsValid());
+}
+
+TEST_F(PuzzleOnBoardTest, AHiddenObjectZoneIsEnabledByTheListThatWantsIt) {
+    hall->m_Easy = hall->m_SeasonedEasy = 1;
+    Board* board =
+        StartWithHiddenObjectZone(R"(<ACTIVE_ZONE id="H_1_cup" type="click" is_snf_listable="true" view_name="Cup"/>)",
+                                  u"H_1_cup");
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->GetState(), kBoardPlaying);
+    PopupActiveZone* zone = PuzzleOf(*board)->FindZone(u"H_1_cup");
+    ASSERT_NE(zone, nullptr);
+    ASSERT_EQ(hall->m_FindList.size(), 1u);
+    EXPECT_FALSE(zone->IsDisabled()) << "the new list placed the cup: its zone takes clicks";
+    // The list read back (the scene entered again) tells the zone the same.
+    board->ActivateItems();
+    EXPECT_FALSE(zone->IsDisabled());
+    hall->m_FindList.front()->m_Found = true;
+    board->ActivateItems();
+    EXPECT_TRUE(zone->IsDisabled()) << "found, it is out of play";
+}
+
+TEST_F(PuzzleOnBoardTest, AClosedPopupTakesNeitherClicksNorTheMouse) {
+    Board* board = Play(PuzzleFile(R"(<ACTION take="key"/>)"));
+    ASSERT_NE(board, nullptr);
+    Popup* room = RoomOf(*board);
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(room->IsInputEnabled()) << "open: its border's buttons take the mouse";
+    room->Close();
+    EXPECT_FALSE(room->IsInputEnabled());
+    ClickHot(*board);
+    PuzzleCentralPanel* inventory = InventoryOf(*board);
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_EQ(inventory->GetCells()[0]->GetItemCount(), 0u) << "the hidden zone answered the click";
+    PuzzleOf(*board)->ShowPopup(u"room");
+    Step(2);
+    ClickHot(*board);
+    EXPECT_EQ(inventory->GetCells()[0]->GetItemCount(), 1u);
 }
 
 TEST(PopupItemViewNames, ShadowsPocketsAndBlanksAreNeverTheItem) {

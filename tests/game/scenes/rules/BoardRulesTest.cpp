@@ -364,6 +364,19 @@ TEST_F(CompleteTest, TheMessageClosesByItselfAfterTheLabelHasGrown) {
     EXPECT_GE(message->GetGrow(), 0.2f - 1e-4f);
 }
 
+TEST_F(CompleteTest, OnlyTheMessagesOwnUpdateRunsItsClock) {
+    // Its backdrop reports to it as well; counting both ran the banner at twice its pace.
+    hall->m_CompleteMessageType = 1;
+    board->CompleteScene();
+    auto* message = dynamic_cast<SceneCompleteMessage*>(OpenScreenNamed(u"scene_complete_message"));
+    ASSERT_NE(message, nullptr);
+    const float start = message->GetClock();
+    message->OnUpdate(InstanceHandle());
+    EXPECT_FLOAT_EQ(message->GetClock(), start);
+    message->OnUpdate(message->GetMovieHandle());
+    EXPECT_GT(message->GetClock(), start);
+}
+
 TEST_F(CompleteTest, OnlyScenesOfTheMessageTypeShowIt) {
     hall->m_CompleteMessageType = 0;
     board->CompleteScene();

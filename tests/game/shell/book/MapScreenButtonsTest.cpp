@@ -180,6 +180,15 @@ protected:
 };
 
 TEST_F(BookScreensTest, ABookCallIsSetUpFromItsNameAndRingsThroughTheMixer) {
+    // The garden's sign waits for this call before it lets the player in.
+    ASSERT_NE(GetProfileLocations(), nullptr);
+    SceneInfo* garden = GetProfileLocations()->FindScene(u"Garden", u"garden_1");
+    ASSERT_NE(garden, nullptr);
+    garden->m_NeedToShowLetter = true;
+    garden->m_Letter = u"level_41_after_bai_gown_phone_popup";
+    garden->m_CircleIcon = 6;
+    garden->m_CircleAfterLetterIcon = 2;
+
     book->OpenPhonePopup(u"level_41_after_bai_gown");
     EXPECT_FALSE(link.Dialogs()->GetChildByName(u"phone_popups").IsValid()) << "only names of calls open the phone";
     EXPECT_FALSE(m_audio->IsSoundPlaying(u"phone_ring"));
@@ -214,6 +223,9 @@ TEST_F(BookScreensTest, ABookCallIsSetUpFromItsNameAndRingsThroughTheMixer) {
     updates(Phone::kAnswerCoolDown + 1);
     ok->GetListener()->OnButtonClick(ok);
     EXPECT_GE(phone->GetRequestedScreenState(), kScreenClosing) << "the book closes the answered call";
+    EXPECT_FALSE(garden->m_NeedToShowLetter) << "the call was taken: the sign now opens the scene";
+    EXPECT_EQ(garden->m_CircleIcon, 2) << "the sign shows the icon after the call";
+    EXPECT_TRUE(GetProfileLocations()->FindScene(u"Hall", u"hall_1")->m_Letter.empty());
 }
 
 TEST_F(BookScreensTest, EveryBookScreenKeepsItsNumberAsItsOpeningDelay) {

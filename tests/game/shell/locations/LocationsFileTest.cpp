@@ -294,14 +294,24 @@ TEST_F(LocationsFileTest, TheSampleFilesRead) {
     const SceneInfo* platform = locations.FindScene(u"Station", u"station_platform");
     ASSERT_TRUE(platform && platform->GetEscapeInfo());
     EXPECT_EQ(platform->GetEscapeInfo()->m_Type, 2);
-    // The harbour at level 1 is a plain hidden-object scene with its crate's close-up.
+    // The harbour at level 1 is a hidden-object scene with its crate's close-up,
+    // and a letter the sign shows first.
     const SceneInfo* pier = locations.FindScene(u"Harbour", u"harbour_pier");
     ASSERT_TRUE(pier);
-    EXPECT_FALSE(pier->m_NeedToShowLetter);
+    EXPECT_TRUE(pier->m_NeedToShowLetter);
+    EXPECT_EQ(pier->m_Letter, u"harbour_pier_letter");
+    EXPECT_EQ(pier->m_CircleAfterLetterIcon, 0);
     EXPECT_EQ(pier->m_ItemsToWin, 16u);
     ASSERT_EQ(pier->m_ZoomInfos.size(), 1u);
     EXPECT_EQ(pier->m_ZoomInfos[0]->m_Name, u"harbour_pier_crate");
     EXPECT_EQ(pier->m_ZoomInfos[0]->m_CompleteMessageType, 0);
+    // The harbour office at level 7 is a puzzle scene whose sign first brings a call.
+    const SceneInfo* office = locations.FindScene(u"Harbour", u"harbour_office");
+    ASSERT_TRUE(office);
+    EXPECT_EQ(office->m_PuzzleName, u"harbour_office.xml");
+    EXPECT_EQ(office->m_CircleIcon, 2);
+    EXPECT_TRUE(office->m_NeedToShowLetter);
+    EXPECT_EQ(office->m_Letter, u"level_41_after_bai_gown_phone_popup");
     // The market's two boards are made by their classes.
     EXPECT_EQ(locations.FindScene(u"Market", u"market_square")->m_BoardClass, u"PipesBoard");
     EXPECT_EQ(locations.FindScene(u"Market", u"ftm_rings_scene")->m_BoardClass, u"FTMBoard");

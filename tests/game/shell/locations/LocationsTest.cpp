@@ -255,6 +255,7 @@ public:
         calls.push_back("setup " + WideToUtf8(scene->m_Name) + " " + std::to_string(mode));
     }
     void AbandonSceneStart(MapScreen*) override { calls.push_back("abandon"); }
+    void RestartCurrentLevel(MapScreen*) override { calls.push_back("restart level"); }
     void PlaySound(const WString& name) override { calls.push_back("sound " + WideToUtf8(name)); }
     void FadeOutMusic(const WString& name) override { calls.push_back("fade " + WideToUtf8(name)); }
 
