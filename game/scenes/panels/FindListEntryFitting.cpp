@@ -1,5 +1,6 @@
 // The find-list entry's operations that work on the board's rows: counting a
 // find, renaming a group and fitting a name to its row.
+#include "engine/core/strings/StringTable.h"
 #include "engine/scene/instances/Instance_Movie.h"
 #include "game/scenes/panels/CentralPanel.h"
 #include "game/scenes/panels/FindList.h"
@@ -18,7 +19,9 @@ namespace {
 
 GamePanel* PanelOf(Board* board) { return board ? GetPanelHost().GetGamePanel(board) : nullptr; }
 
-WString Counted(uint32_t n, const WString& name) { return Decimal(n) + u" " + name; }
+// The plural may be a string-table reference: resolved here, since the count
+// in front of it keeps the row's text from being resolved as a whole.
+WString Counted(uint32_t n, const WString& name) { return Decimal(n) + u" " + ResolveText(name); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "game/scenes/panels/FindList.h"
 
+#include "engine/core/strings/StringTable.h"
 #include "game/scenes/panels/GamePanel.h"
 #include "game/scenes/panels/ISpyCentralPanels.h"
 #include "game/scenes/panels/ISpyListElement.h"
@@ -185,6 +186,19 @@ TEST_F(FindListRowsTest, GroupEntryInATextRowCarriesItsCount) {
     EXPECT_EQ(group->m_Count, 0u);
     group->CountFound(nullptr, false);
     EXPECT_EQ(group->m_Count, 0u) << "never below zero";
+}
+
+TEST_F(FindListRowsTest, AGroupsPluralFromTheStringTableIsShownAfterItsCount) {
+    // The count in front keeps the row's text from being resolved as a whole.
+    StringTable strings;
+    strings.Strings()[7341] = u"Bees";
+    FindListEntry* group = AddEntry(u"bee_1", u"|7338|", u"|7341|", u"bees");
+    group->m_Count = group->m_MaxCount = 3;
+    Load();
+    group->UpdateGroupName(board);
+    EXPECT_EQ(group->m_DisplayName, u"3 Bees");
+    group->CountFound(board, true);
+    EXPECT_EQ(ShownText(0)->GetDisplayText(), u"2 Bees");
 }
 
 TEST_F(CounterListTest, GroupInACounterRowShowsPluralThenNameWithTheCounter) {

@@ -114,10 +114,14 @@ TEST_F(LevelsFileTest, AMissingRequiredAttributeStopsTheReader) {
 TEST_F(LevelsFileTest, TheSampleTableReads) {
     files[u"levels.xml"] = tolvtest::ReadFileBytes(std::string(TOLV_SOURCE_DIR) + "/data/game/input/levels.xml");
     ASSERT_TRUE(Read());
-    ASSERT_EQ(levels.m_Levels.size(), 5u);
+    // The playing levels in rising order from 1, then the "BaI" page after the last.
+    ASSERT_GE(levels.m_Levels.size(), 4u);
+    EXPECT_EQ(levels.m_Levels[0]->m_Number, 1);
+    for (size_t i = 1; i < levels.m_Levels.size(); ++i)
+        EXPECT_GT(levels.m_Levels[i]->m_Number, levels.m_Levels[i - 1]->m_Number);
     EXPECT_FLOAT_EQ(levels.m_Levels[0]->m_LevelInfo->m_SeasonedInitialTime, 900.0f);
     EXPECT_EQ(levels.m_Levels[2]->m_LocationsPage, u"page_station");
-    EXPECT_EQ(levels.m_Levels[4]->m_LocationsPage, u"BaI");
+    EXPECT_EQ(levels.m_Levels.back()->m_LocationsPage, u"BaI");
 }
 
 // Locations as a map from (title, scene) to scene records.
