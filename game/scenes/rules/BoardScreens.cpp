@@ -73,9 +73,11 @@ Screen* Board::OpenScreen(const WString& name, int32_t x, int32_t y, int32_t num
     if (screens->IsScreenOpen(name)) return screens->FindOpenScreen(name);
     const char* className = ScreenClassFor(name);
     if (!className) return nullptr;
-    if (pause) Pause();
     Screen* screen = screens->GetOrCreateScreenOfClass(name, className, name, true, true).GetMovie<Screen>();
+    // A screen the data does not define opens nothing: pausing for it would
+    // leave the scene paused with nothing on screen to resume it.
     if (!screen) return nullptr;
+    if (pause) Pause();
     if (EndsWith(name, u"Dialog")) {
         screen->CenterInArea(kDialogAreaLeft, 0.0f);
     } else if (EndsWith(name, u"Balloon")) {

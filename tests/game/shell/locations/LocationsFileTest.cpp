@@ -282,7 +282,7 @@ TEST_F(LocationsFileTest, TheSampleFilesRead) {
     for (const char* name : {"locations.xml", "locations_translation.xml", "levels.xml"})
         files[Utf8ToWide(name)] = tolvtest::ReadFileBytes(folder + name);
     book.ReadFiles();
-    ASSERT_EQ(book.GetLevels().m_Levels.size(), 4u);
+    ASSERT_EQ(book.GetLevels().m_Levels.size(), 6u);
     const Locations& locations = book.GetLocations();
     ASSERT_EQ(locations.m_Locations.size(), 3u);
     // Every level entry names a scene of the locations.

@@ -114,10 +114,10 @@ TEST_F(LevelsFileTest, AMissingRequiredAttributeStopsTheReader) {
 TEST_F(LevelsFileTest, TheSampleTableReads) {
     files[u"levels.xml"] = tolvtest::ReadFileBytes(std::string(TOLV_SOURCE_DIR) + "/data/game/input/levels.xml");
     ASSERT_TRUE(Read());
-    ASSERT_EQ(levels.m_Levels.size(), 4u);
+    ASSERT_EQ(levels.m_Levels.size(), 6u);
     EXPECT_FLOAT_EQ(levels.m_Levels[0]->m_LevelInfo->m_SeasonedInitialTime, 900.0f);
     EXPECT_EQ(levels.m_Levels[2]->m_LocationsPage, u"page_station");
-    EXPECT_EQ(levels.m_Levels[3]->m_LocationsPage, u"BaI");
+    EXPECT_EQ(levels.m_Levels.back()->m_LocationsPage, u"BaI") << "the book-of-items page comes last";
 }
 
 // Locations as a map from (title, scene) to scene records.
