@@ -4,8 +4,7 @@
 // one hint, the bluebird, the crate's close-up), back to the book with level 2
 // open; and a run whose clock runs out comes back to the same level with its
 // clock restored. Every place clicked is read from the run tree's files.
-#include "engine/render/textures/ImageDecoders.h"
-#include "tests/support/ProgramRun.h"
+#include "tests/support/GameContent.h"
 #include "tests/support/SavedProfile.h"
 
 #include <gtest/gtest.h>
@@ -26,154 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Point {
-    float x = 0, y = 0;
-};
-
-// One definition library file, read as text: its movies' instances with
-// their first frame's translation, and its images' files.
-class Library {
-public:
-    Library(const fs::path& file) : m_folder(file.parent_path()) {
-        const std::string text = tolvtest::ReadFileBytes(file);
-        static const std::regex definition(R"re(<Definition\s+type="(movie|image)"\s+name="([^"]+)"([^>]*?)(/?)>)re");
-        static const std::regex instance(
-            R"re(<Instance\s+instancename="([^"]*)"\s+type="(library|text)"(?:\s+definition="([^"]*)")?[\s\S]*?transform="[^ ]+ [^ ]+ [^ ]+ [^ ]+ ([-0-9.]+) ([-0-9.]+)")re");
-        static const std::regex src(R"re(src="([^"]+)")re");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), definition); it != std::sregex_iterator(); ++it) {
-            const std::smatch& m = *it;
-            const std::string name = m[2];
-            if (m[1] == "image") {
-                std::smatch s;
-                const std::string attributes = m[3];
-                if (std::regex_search(attributes, s, src)) m_images[name] = s[1];
-                continue;
-            }
-            const size_t begin = size_t(m.position(0) + m.length(0));
-            const size_t end = text.find("</Definition>", begin);
-            const std::string body = text.substr(begin, end - begin);
-            for (auto i = std::sregex_iterator(body.begin(), body.end(), instance); i != std::sregex_iterator(); ++i)
-                m_movies[name].push_back({(*i)[1], (*i)[3], {std::stof((*i)[4]), std::stof((*i)[5])}});
-        }
-    }
-
-    // Where the instance lies inside the movie, following nested movies of this library.
-    std::optional<Point> Find(const std::string& movie, const std::string& name) const {
-        const auto found = m_movies.find(movie);
-        if (found == m_movies.end()) return std::nullopt;
-        for (const Child& child : found->second) {
-            if (child.name == name) return child.at;
-            if (auto inner = Find(child.definition, name)) return Point{child.at.x + inner->x, child.at.y + inner->y};
-        }
-        return std::nullopt;
-    }
-    // The definition an instance of the movie is made from.
-    std::string DefinitionOf(const std::string& movie, const std::string& name) const {
-        const auto found = m_movies.find(movie);
-        if (found == m_movies.end()) return {};
-        for (const Child& child : found->second) {
-            if (child.name == name) return child.definition;
-            if (std::string inner = DefinitionOf(child.definition, name); !inner.empty()) return inner;
-        }
-        return {};
-    }
-    // The picture file of the movie's first image.
-    fs::path PictureOf(const std::string& movie) const {
-        const auto found = m_movies.find(movie);
-        if (found == m_movies.end()) return {};
-        for (const Child& child : found->second)
-            if (auto image = m_images.find(child.definition); image != m_images.end()) return m_folder / image->second;
-        return {};
-    }
-    // The movies none of the library's other movies place.
-    std::vector<std::string> Tops() const {
-        std::set<std::string> placed;
-        for (const auto& [name, children] : m_movies)
-            for (const Child& child : children) placed.insert(child.definition);
-        std::vector<std::string> tops;
-        for (const auto& [name, children] : m_movies)
-            if (!placed.count(name)) tops.push_back(name);
-        return tops;
-    }
-
-private:
-    struct Child {
-        std::string name, definition;
-        Point at;
-    };
-    fs::path m_folder;
-    std::map<std::string, std::vector<Child>> m_movies;
-    std::map<std::string, std::string> m_images;
-};
-
-struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> alpha;
-};
-
-Picture ReadPicture(const fs::path& file) {
-    const std::string bytes = tolvtest::ReadFileBytes(file);
-    TolvEngine::ImageBuffer buffer;
-    std::string why;
-    Picture picture;
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    if (!TolvEngine::DecodePng({data, bytes.size()}, buffer, why)) return picture;
-    picture.width = buffer.Width();
-    picture.height = buffer.Height();
-    for (uint32_t y = 0; y < picture.height; ++y)
-        for (uint32_t x = 0; x < picture.width; ++x) picture.alpha.push_back(buffer.Row(y)[x * 4 + 3]);
-    return picture;
-}
-
-// The opaque pixel of the picture nearest its middle, preferring one whose
-// 5 x 5 square is opaque too (a click there is on the thing, not beside it);
-// thin pictures fall back to smaller squares.
-std::optional<Point> SolidPointOf(const Picture& p) {
-    auto solid = [&](int x, int y, int r) {
-        for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx) {
-                const int px = x + dx, py = y + dy;
-                if (px < 0 || py < 0 || px >= int(p.width) || py >= int(p.height)) return false;
-                if (p.alpha[size_t(py) * p.width + size_t(px)] < 160) return false;
-            }
-        return true;
-    };
-    const float cx = p.width / 2.0f, cy = p.height / 2.0f;
-    for (int r = 2; r >= 0; --r) {
-        std::optional<Point> best;
-        float bestDistance = 1e9f;
-        for (int y = 0; y < int(p.height); ++y)
-            for (int x = 0; x < int(p.width); ++x) {
-                const float d = std::hypot(x - cx, y - cy);
-                if (d < bestDistance && solid(x, y, r)) {
-                    bestDistance = d;
-                    best = Point{float(x), float(y)};
-                }
-            }
-        if (best) return best;
-    }
-    return std::nullopt;
-}
-
-// The ids of an item list file, in file order.
-std::vector<std::string> ItemIds(const fs::path& file) {
-    const std::string text = tolvtest::ReadFileBytes(file);
-    static const std::regex item(R"re(<Item\s+id="([^"]+)")re");
-    std::vector<std::string> ids;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), item); it != std::sregex_iterator(); ++it)
-        ids.push_back((*it)[1]);
-    return ids;
-}
-
-// The saved status of the first scene record of that name.
-std::string SceneStatus(const std::string& save, const std::string& scene) {
-    const size_t at = save.find("<m_Name type=\"String\" value=\"" + scene + "\"/>");
-    if (at == std::string::npos) return "(no scene)";
-    static const std::regex status(R"re(<m_Status type="int" value="(-?[0-9]+)"/>)re");
-    std::smatch m;
-    const std::string rest = save.substr(at);
-    return std::regex_search(rest, m, status) ? std::string(m[1]) : "(no status)";
-}
+using tolvtest::FrameAt;
+using tolvtest::InputScript;
+using tolvtest::ItemIds;
+using tolvtest::Picture;
+using tolvtest::Point;
+using tolvtest::ReadPicture;
+using tolvtest::SceneStatus;
+using Library = tolvtest::DefinitionLibrary;
+using Frame = tolvtest::Picture;
 
 // The first saved clock of the current level's record.
 std::string SavedTimeLeft(const std::string& save) {
@@ -181,27 +41,6 @@ std::string SavedTimeLeft(const std::string& save) {
     std::smatch m;
     return std::regex_search(save, m, time) ? std::string(m[1]) : "(no clock)";
 }
-
-// The input script: a name, the game mode, then the given lines.
-class InputScript {
-public:
-    InputScript() {
-        m_text << "200 down left 10 10\n220 up left 10 10\n"
-                  "600 key 16\n620 key 65\n640 keyup 65\n660 keyup 16\n"
-                  "700 key 78\n720 keyup 78\n800 key 78\n820 keyup 78\n"
-                  "1000 key 13\n1020 keyup 13\n3500 key 13\n3520 keyup 13\n";
-    }
-    void Click(uint32_t ms, Point at) {
-        const int x = int(std::lround(at.x)), y = int(std::lround(at.y));
-        m_text << ms << " move " << x << ' ' << y << '\n'
-               << ms + 20 << " down left " << x << ' ' << y << '\n'
-               << ms + 40 << " up left " << x << ' ' << y << '\n';
-    }
-    std::string Text() const { return m_text.str(); }
-
-private:
-    std::ostringstream m_text;
-};
 
 // What the scene's data says about where to click.
 struct SceneMap {
@@ -220,12 +59,7 @@ struct SceneMap {
 };
 
 std::optional<Point> ItemPoint(const Library& library, const std::string& scene, const std::string& id) {
-    const std::optional<Point> at = library.Find(scene, id);
-    if (!at) return std::nullopt;
-    const Picture picture = ReadPicture(library.PictureOf(library.DefinitionOf(scene, id)));
-    const std::optional<Point> solid = SolidPointOf(picture);
-    if (!solid) return std::nullopt;
-    return Point{at->x + solid->x, at->y + solid->y};
+    return tolvtest::SolidPointOfInstance(library, scene, id);
 }
 
 SceneMap ReadSceneMap(const fs::path& game) {
@@ -281,9 +115,6 @@ constexpr uint32_t kSignClick = 6500;
 constexpr uint32_t kFirstFind = 9000;
 constexpr uint32_t kFindStep = 700;
 
-// Frame numbers (60 a second) of moments of the run.
-unsigned FrameAt(uint32_t ms) { return ms * 60 / 1000; }
-
 // The played run's input and the moments its frames are taken at.
 struct Timeline {
     std::string input;
@@ -292,6 +123,7 @@ struct Timeline {
 
 Timeline PlayScript(const SceneMap& map) {
     InputScript script;
+    script.NewPlayer();
     Timeline line;
     script.Click(kSignClick, map.sign);
     line.beforeFinds = kFirstFind - 300;
@@ -354,51 +186,11 @@ PlayedRun PlayTheHarbour(const Timeline& line, const fs::path& dumps) {
     return run;
 }
 
-// A dumped frame, its pixels as 0xRRGGBB.
-struct Frame {
-    uint32_t width = 0, height = 0;
-    std::vector<uint32_t> rgb;
-    uint32_t At(int x, int y) const { return rgb[size_t(y) * width + size_t(x)]; }
-    // Distinct colours in the rectangle.
-    size_t Colours(int x0, int y0, int x1, int y1) const {
-        std::set<uint32_t> seen;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) seen.insert(At(x, y));
-        return seen.size();
-    }
-    // Pixels in the rectangle close to the colour (each channel within 40).
-    size_t Near(int x0, int y0, int x1, int y1, uint32_t colour) const {
-        size_t n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const uint32_t c = At(x, y);
-                bool close = true;
-                for (int shift : {0, 8, 16})
-                    close = close && std::abs(int((c >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= 40;
-                n += close;
-            }
-        return n;
-    }
-};
-
 Frame ReadFrame(const std::map<std::string, std::string>& frames, unsigned number) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06u.png", number);
-    Frame frame;
     const auto found = frames.find(name);
-    if (found == frames.end()) return frame;
-    TolvEngine::ImageBuffer buffer;
-    std::string why;
-    const auto* data = reinterpret_cast<const uint8_t*>(found->second.data());
-    if (!TolvEngine::DecodePng({data, found->second.size()}, buffer, why)) return frame;
-    frame.width = buffer.Width();
-    frame.height = buffer.Height();
-    for (uint32_t y = 0; y < frame.height; ++y)
-        for (uint32_t x = 0; x < frame.width; ++x) {
-            const uint8_t* p = buffer.Row(y) + 4 * x; // blue, green, red, alpha
-            frame.rgb.push_back(uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
-        }
-    return frame;
+    return found == frames.end() ? Frame{} : tolvtest::DecodePicture(found->second);
 }
 
 // The find list's rows as the game panel's library lays them out: the
@@ -445,14 +237,14 @@ TEST(HarbourSceneProgram, ANewPlayerPlaysTheHarbourThrough) {
     const uint32_t ink = 0x3A2A1C, strike = 0x8E2A1C;
     for (size_t r = 0; r < map.items.size(); ++r) {
         const int y = rows.firstY + rows.step * int(r);
-        EXPECT_GT(before.Near(rows.x0, y, rows.x1, y + rows.height, ink), 15u) << "row " << r;
+        EXPECT_GT(before.CountNear(rows.x0, y, rows.x1, y + rows.height, ink), 15u) << "row " << r;
     }
-    EXPECT_EQ(before.Near(rows.x0, rows.firstY, rows.x1, rows.firstY + 20 * int(map.items.size()), strike), 0u);
+    EXPECT_EQ(before.CountNear(rows.x0, rows.firstY, rows.x1, rows.firstY + 20 * int(map.items.size()), strike), 0u);
     // Right after the first find its row carries the found mark; once its animation is
     // over the thing is gone from the pier.
     const Frame marked = ReadFrame(run.frames, FrameAt(line.firstFound));
     ASSERT_EQ(marked.width, 1024u);
-    EXPECT_GT(marked.Near(rows.x0, rows.firstY, rows.x1, rows.firstY + 20 * int(map.items.size()), strike), 100u);
+    EXPECT_GT(marked.CountNear(rows.x0, rows.firstY, rows.x1, rows.firstY + 20 * int(map.items.size()), strike), 100u);
     const Frame gone = ReadFrame(run.frames, FrameAt(line.firstGone));
     ASSERT_EQ(gone.width, 1024u);
     const Point at = map.items.front().second;
@@ -472,6 +264,7 @@ TEST(HarbourSceneProgram, ALostSceneStartsTheLevelAgainWithItsClock) {
     const SceneMap map = ReadSceneMap(tolvtest::RunTreeDir() / "game");
     ASSERT_TRUE(map.problem.empty()) << map.problem;
     InputScript script;
+    script.NewPlayer();
     script.Click(kSignClick, map.sign);
     // Three seconds on the clock run out; the lose dialog's OK goes back to the book.
     script.Click(kFirstFind + 5000, map.loseOk);

@@ -4,9 +4,7 @@
 // by turning or pairing exactly what the saved deal needs; the saved profile
 // then shows the scene completed. Every place clicked is read from the run
 // tree's files; the first frame of each board shows its pieces as dealt.
-#include "engine/render/textures/ImageDecoders.h"
-#include "tests/support/ProgramRun.h"
-#include "tests/support/SavedProfile.h"
+#include "tests/support/GameContent.h"
 
 #include <gtest/gtest.h>
 
@@ -25,208 +23,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Point {
-    float x = 0, y = 0;
-};
-
-// A definition library file: each movie's instances with their definition
-// and first-frame place, and each image's file.
-class Library {
-public:
-    explicit Library(const fs::path& file) : m_folder(file.parent_path()) {
-        const std::string text = tolvtest::ReadFileBytes(file);
-        static const std::regex definition(R"re(<Definition\s+type="(movie|image)"\s+name="([^"]+)"([^>]*?)(/?)>)re");
-        static const std::regex instance(
-            R"re(<Instance\s+instancename="([^"]*)"\s+type="(library|text)"(?:\s+definition="([^"]*)")?[\s\S]*?transform="[^ ]+ [^ ]+ [^ ]+ [^ ]+ ([-0-9.]+) ([-0-9.]+)")re");
-        static const std::regex src(R"re(src="([^"]+)")re");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), definition); it != std::sregex_iterator(); ++it) {
-            const std::smatch& m = *it;
-            if (m[1] == "image") {
-                std::smatch s;
-                const std::string attributes = m[3];
-                if (std::regex_search(attributes, s, src)) m_images[m[2]] = s[1];
-                continue;
-            }
-            const size_t begin = size_t(m.position(0) + m.length(0));
-            const std::string body = text.substr(begin, text.find("</Definition>", begin) - begin);
-            for (auto i = std::sregex_iterator(body.begin(), body.end(), instance); i != std::sregex_iterator(); ++i)
-                m_movies[m[2]].push_back({(*i)[1], (*i)[3], {std::stof((*i)[4]), std::stof((*i)[5])}});
-        }
-    }
-    // Where the named instance lies in the movie, through nested movies.
-    std::optional<Point> Find(const std::string& movie, const std::string& name) const {
-        const auto found = m_movies.find(movie);
-        if (found == m_movies.end()) return std::nullopt;
-        for (const Child& child : found->second) {
-            if (child.name == name) return child.at;
-            if (auto inner = Find(child.definition, name)) return Point{child.at.x + inner->x, child.at.y + inner->y};
-        }
-        return std::nullopt;
-    }
-    std::optional<Point> FindFromTop(const std::string& name) const {
-        std::set<std::string> placed;
-        for (const auto& [movie, children] : m_movies)
-            for (const Child& child : children) placed.insert(child.definition);
-        for (const auto& [movie, children] : m_movies)
-            if (!placed.count(movie))
-                if (auto at = Find(movie, name)) return at;
-        return std::nullopt;
-    }
-    std::string DefinitionOf(const std::string& movie, const std::string& name) const {
-        const auto found = m_movies.find(movie);
-        if (found == m_movies.end()) return {};
-        for (const Child& child : found->second) {
-            if (child.name == name) return child.definition;
-            if (std::string inner = DefinitionOf(child.definition, name); !inner.empty()) return inner;
-        }
-        return {};
-    }
-    // The picture file of the movie's instance of that name (an image), or of
-    // the movie's first image.
-    fs::path PictureOf(const std::string& movie, const std::string& name = {}) const {
-        const auto found = m_movies.find(movie);
-        if (found == m_movies.end()) return {};
-        for (const Child& child : found->second)
-            if (name.empty() || child.name == name)
-                if (auto image = m_images.find(child.definition); image != m_images.end())
-                    return m_folder / image->second;
-        return {};
-    }
-    bool Has(const std::string& movie) const { return m_movies.count(movie) > 0; }
-
-private:
-    struct Child {
-        std::string name, definition;
-        Point at;
-    };
-    fs::path m_folder;
-    std::map<std::string, std::vector<Child>> m_movies;
-    std::map<std::string, std::string> m_images;
-};
-
-// A picture as 0xAARRGGBB pixels.
-struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint32_t> argb;
-    uint32_t At(int x, int y) const { return argb[size_t(y) * width + size_t(x)]; }
-};
-
-Picture DecodePicture(const std::string& bytes) {
-    TolvEngine::ImageBuffer buffer;
-    std::string why;
-    Picture picture;
-    if (!TolvEngine::DecodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, buffer, why))
-        return picture;
-    picture.width = buffer.Width();
-    picture.height = buffer.Height();
-    for (uint32_t y = 0; y < picture.height; ++y)
-        for (uint32_t x = 0; x < picture.width; ++x) {
-            const uint8_t* p = buffer.Row(y) + 4 * x; // blue, green, red, alpha
-            picture.argb.push_back(uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
-        }
-    return picture;
-}
-
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-    return true;
-}
-
-// How much of the picture's opaque part the frame shows at (x, y): the share
-// of its opaque pixels (every 3rd) that the frame has in the same colour.
-double Shown(const Picture& frame, const Picture& picture, int x, int y) {
-    size_t opaque = 0, same = 0;
-    for (uint32_t py = 0; py < picture.height; py += 3)
-        for (uint32_t px = 0; px < picture.width; px += 3) {
-            const uint32_t c = picture.At(int(px), int(py));
-            if ((c >> 24) < 250) continue;
-            ++opaque;
-            same += Near(frame.At(x + int(px), y + int(py)), c, 24);
-        }
-    return opaque ? double(same) / double(opaque) : 0.0;
-}
-
-fs::path SaveFile(const fs::path& home) {
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(home, ec))
-        if (entry.path().filename() == "zpk6.save") return entry.path();
-    return {};
-}
-
-// The profile file's text, deciphered, its UTF-16 characters narrowed.
-std::string ReadSave(const fs::path& home) { return tolvtest::ReadSavedProfile(home); }
-
-// Writes the profile file back as plain UTF-16 text, which the store reads too.
-void WriteSave(const fs::path& home, const std::string& text) {
-    std::string bytes = "\xFF\xFE";
-    for (char c : text) {
-        bytes.push_back(c);
-        bytes.push_back('\0');
-    }
-    tolvtest::WriteFileBytes(SaveFile(home), bytes);
-}
-
-std::string SceneStatus(const std::string& save, const std::string& scene) {
-    const size_t at = save.find("<m_Name type=\"String\" value=\"" + scene + "\"/>");
-    if (at == std::string::npos) return "(no scene)";
-    static const std::regex status(R"re(<m_Status type="int" value="(-?[0-9]+)"/>)re");
-    std::smatch m;
-    const std::string rest = save.substr(at);
-    return std::regex_search(rest, m, status) ? std::string(m[1]) : "(no status)";
-}
-
-unsigned FrameAt(uint32_t ms) { return ms * 60 / 1000; }
-
-class InputScript {
-public:
-    void NewPlayer() {
-        m_text << "200 down left 10 10\n220 up left 10 10\n"
-                  "600 key 16\n620 key 65\n640 keyup 65\n660 keyup 16\n"
-                  "700 key 78\n720 keyup 78\n800 key 78\n820 keyup 78\n"
-                  "1000 key 13\n1020 keyup 13\n3500 key 13\n3520 keyup 13\n";
-    }
-    void Click(uint32_t ms, Point at) {
-        const int x = int(std::lround(at.x)), y = int(std::lround(at.y));
-        m_text << ms << " move " << x << ' ' << y << '\n'
-               << ms + 20 << " down left " << x << ' ' << y << '\n'
-               << ms + 40 << " up left " << x << ' ' << y << '\n';
-    }
-    std::string Text() const { return m_text.str(); }
-
-private:
-    std::ostringstream m_text;
-};
-
-// A home folder kept across the runs of one player.
-class Player {
-public:
-    tolvtest::ProgramResult Run(const InputScript& script, uint32_t endMs, const std::string& dumpFrames = {}) {
-        tolvtest::WriteFileBytes(m_scripts.Path() / "input.txt", script.Text());
-        tolvtest::ProgramOptions options;
-        options.frameLimit = FrameAt(endMs);
-        options.timeoutSeconds = 600;
-        options.env["HOME"] = options.env["TOLV_HOME"] = options.env["XDG_RUNTIME_DIR"] = m_home.Path().string();
-        options.env["TOLV_INPUT_SCRIPT"] = (m_scripts.Path() / "input.txt").string();
-        if (!dumpFrames.empty()) {
-            options.env["TOLV_FRAME_DUMP"] = m_dumps.Path().string();
-            options.env["TOLV_FRAME_DUMP_FRAMES"] = dumpFrames;
-        }
-        return tolvtest::RunProgram(options);
-    }
-    std::string Save() const { return ReadSave(m_home.Path()); }
-    fs::path DumpDir() const { return m_dumps.Path(); }
-    fs::path HomeDir() const { return m_home.Path(); }
-    void Write(const std::string& save) { WriteSave(m_home.Path(), save); }
-    Picture Frame(unsigned number) const {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%06u.png", number);
-        return DecodePicture(tolvtest::ReadFileBytes(m_dumps.Path() / name));
-    }
-
-private:
-    tolvtest::TempDir m_home, m_scripts, m_dumps;
-};
+using tolvtest::Attribute;
+using tolvtest::DecodePicture;
+using tolvtest::FrameAt;
+using tolvtest::InputScript;
+using tolvtest::Picture;
+using tolvtest::Player;
+using tolvtest::Point;
+using tolvtest::SavedElements;
+using tolvtest::SceneStatus;
+using tolvtest::Shown;
+using tolvtest::StartAtLevel;
+using Library = tolvtest::DefinitionLibrary;
 
 constexpr uint32_t kSignClick = 2500;  // the returning player's book is idle by then
 constexpr uint32_t kBoardShown = 5000; // the board has started and faded in
@@ -263,21 +71,6 @@ bool HasGamePanel(const fs::path& game) {
     return false;
 }
 
-// A new player, saved at the given level.
-void StartAtLevel(Player& player, int level) {
-    InputScript script;
-    script.NewPlayer();
-    const auto made = player.Run(script, 4500);
-    ASSERT_FALSE(made.timedOut);
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-    std::string save = player.Save();
-    const std::string at = R"(<m_CurrentLevelNumber type="int" value="1"/>)";
-    const size_t found = save.find(at);
-    ASSERT_NE(found, std::string::npos) << save.substr(0, 400);
-    save.replace(found, at.size(), "<m_CurrentLevelNumber type=\"int\" value=\"" + std::to_string(level) + "\"/>");
-    player.Write(save);
-}
-
 // Enters the board from the sign, takes its first frames and goes back to the book.
 tolvtest::ProgramResult EnterAndLeave(Player& player, const Places& places) {
     InputScript script;
@@ -300,22 +93,6 @@ int TurnsBetween(int from, int to) {
     return -1;
 }
 
-// An attribute of one saved element.
-std::string Attribute(const std::string& element, const std::string& name) {
-    const std::regex attribute("\\b" + name + "=\"([^\"]*)\"");
-    std::smatch m;
-    return std::regex_search(element, m, attribute) ? std::string(m[1]) : std::string();
-}
-
-// The saved elements whose name matches, in file order.
-std::vector<std::string> SavedElements(const std::string& save, const std::string& namePattern) {
-    const std::regex element("<" + namePattern + "\\s[^>]*/>");
-    std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(save.begin(), save.end(), element); it != std::sregex_iterator(); ++it)
-        found.push_back(it->str());
-    return found;
-}
-
 std::map<std::string, int> SavedPipes(const std::string& save) {
     std::map<std::string, int> frames;
     for (const std::string& element : SavedElements(save, "m_PipesFrames"))
@@ -334,7 +111,7 @@ TEST(MinigameContentProgram, ThePipesBoardIsDealtSavedAndWonFromTheMarketSign) {
                               5, 2, 3, 9, 10, 2, 2, 8, 9, 6, 11, 2, 3, 6, 3, 1, 1, 6};
 
     Player player;
-    StartAtLevel(player, 2);
+    ASSERT_TRUE(StartAtLevel(player, 2));
     const auto entered = EnterAndLeave(player, places);
     ASSERT_FALSE(entered.timedOut);
     ASSERT_EQ(entered.exitCode, 0) << entered.err;
@@ -408,7 +185,7 @@ TEST(MinigameContentProgram, TheRingsTrayIsDealtSavedAndWonFromTheMarketSign) {
     const Library board(game / "rings_tray/rings_tray_library.xml");
 
     Player player;
-    StartAtLevel(player, 3);
+    ASSERT_TRUE(StartAtLevel(player, 3));
     const auto entered = EnterAndLeave(player, places);
     ASSERT_FALSE(entered.timedOut);
     ASSERT_EQ(entered.exitCode, 0) << entered.err;
