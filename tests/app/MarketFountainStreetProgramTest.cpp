@@ -224,14 +224,15 @@ TEST(MarketStreetProgram, TheStreetsLivingPartsChangeOverTime) {
     script.Click(kSignClick, *sign);
     // The scene's balloon holds the scene still until it is closed.
     script.Click(kSignClick + 3500, *balloon);
-    // The frames: one right after the street comes up, then every half second for
-    // eight seconds (the storm, the bags, the lady), then every second and a half
-    // until the slowest first vehicle has crossed.
+    // The frames: one right after the street comes up, then every half second
+    // until eight seconds after the balloon closed (the storm, the bags, the
+    // lady), then every second and a half until the slowest first vehicle has
+    // crossed.
     const uint32_t shown = kSignClick + 600;
     std::vector<unsigned> frames{FrameAt(shown)};
-    for (uint32_t ms = shown + 500; ms <= shown + 8000; ms += 500) frames.push_back(FrameAt(ms));
+    for (uint32_t ms = shown + 500; ms <= shown + 11500; ms += 500) frames.push_back(FrameAt(ms));
     const size_t early = frames.size();
-    for (uint32_t ms = shown + 9000; ms <= shown + 25000; ms += 1500) frames.push_back(FrameAt(ms));
+    for (uint32_t ms = shown + 13000; ms <= shown + 26500; ms += 1500) frames.push_back(FrameAt(ms));
     std::string list;
     for (unsigned f : frames) list += (list.empty() ? "" : ",") + std::to_string(f);
     const tolvtest::ProgramResult run = player.Run(script, frames.back() * 1000 / 60 + 100, list);
@@ -249,7 +250,7 @@ TEST(MarketStreetProgram, TheStreetsLivingPartsChangeOverTime) {
     EXPECT_GT(tolvtest::Shown(first, waiting, int(lady.x), int(lady.y)), 0.8) << "the lady waits";
     const Picture later = player.Frame(FrameAt(shown + 7000));
     EXPECT_GT(tolvtest::Shown(later, waving, int(lady.x), int(lady.y)), 0.8) << "the lady has changed";
-    // Lightning lights the shaded sky at least once in eight seconds.
+    // Lightning lights the shaded sky at least once.
     double darkest = 1e9, brightest = 0;
     for (size_t i = 0; i < early; ++i) {
         const double b = Brightness(seen[i], sky.x0, sky.y0, sky.x1, sky.y1);
@@ -257,7 +258,7 @@ TEST(MarketStreetProgram, TheStreetsLivingPartsChangeOverTime) {
         brightest = std::max(brightest, b);
     }
     EXPECT_GT(brightest - darkest, 15.0) << "no flash lit the sky";
-    // A bag sways (and may show another bag) within about six seconds.
+    // A bag sways (and may show another bag).
     double bagChange = 0;
     for (size_t i = 1; i < early; ++i)
         bagChange = std::max(bagChange, Changed(first, seen[i], bagBox.x0, bagBox.y0, bagBox.x1, bagBox.y1));
