@@ -233,21 +233,22 @@ TEST(BookProgram, AFirstJourneyThroughTheBookAndItsMenus) {
     input += Key(700, 78) + Key(800, 78) + Key(850, 88) + Key(880, 8) + Key(900, 45);
     // Enter on the name, Carefree clicked, Enter on the game mode.
     input += Key(1000, 13) + Click(3500, radioX, radioY) + Key(3800, 13) + Key(6500, 45);
-    // The station's sign twice: its scene has no package.
-    input += Click(6700, signX, signY) + Key(7500, 45) + Click(7700, signX, signY);
+    // The station's sign twice: its scene has no package. The sign's leaves
+    // blow for a second before the scene would start.
+    input += Click(6700, signX, signY) + Key(8400, 45) + Click(8600, signX, signY);
     // Escape opens the main menu; its options, closed by Escape; quit, and yes.
-    input += Key(8500, 27) + Key(9500, 45) +
-             ClickOn(game, u"MainMenuDialog", "dlg_dialog_large.png", u"optionsButton", 9700) + Key(10700, 45);
-    input += Key(10900, 27) + ClickOn(game, u"MainMenuDialog", "dlg_dialog_large.png", u"quitButton", 11900);
-    input += Key(12800, 45) + ClickOn(game, u"Menu_ConfirmQuitDialog", "dlg_dialog_small.png", u"okButton", 13000);
-    input += Key(15000, 45);
+    input += Key(10500, 27) + Key(11500, 45) +
+             ClickOn(game, u"MainMenuDialog", "dlg_dialog_large.png", u"optionsButton", 11700) + Key(12700, 45);
+    input += Key(12900, 27) + ClickOn(game, u"MainMenuDialog", "dlg_dialog_large.png", u"quitButton", 13900);
+    input += Key(14800, 45) + ClickOn(game, u"Menu_ConfirmQuitDialog", "dlg_dialog_small.png", u"okButton", 15000);
+    input += Key(17000, 45);
     tolvtest::TempDir frames;
     tolvtest::ProgramOptions options;
     options.args = {"-windowed"};
     // Frame 30 is before the first key, frame 58 after the name (at 60 frames a second).
     options.env["TOLV_FRAME_DUMP"] = frames.Path().string();
     options.env["TOLV_FRAME_DUMP_FRAMES"] = "30,58";
-    options.frameLimit = 1200;
+    options.frameLimit = 1320;
     options.timeoutSeconds = 300;
     options.prepare = [](const std::filesystem::path& tree) {
         tolvtest::WriteFileBytes(tree / "game/input/script/main.luc", kJourneyScript);

@@ -200,10 +200,6 @@ struct ListRows {
 };
 
 TEST(HarbourSceneProgram, ANewPlayerPlaysTheHarbourThrough) {
-    // Since the board was joined to the real puzzle and the mini-game content
-    // came in, the run stops finding items partway (the scene is never won):
-    // a regression under investigation, shown as a skip rather than hidden.
-    GTEST_SKIP() << "the played-through Harbour run stops finding items partway; see the open issue";
     const fs::path game = tolvtest::RunTreeDir() / "game";
     const SceneMap map = ReadSceneMap(game);
     ASSERT_TRUE(map.problem.empty()) << map.problem;

@@ -11,6 +11,7 @@
 #include "engine/core/xml/XmlDocumentCache.h"
 #include "engine/core/xml/XmlNode.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace TolvEngine {
@@ -97,6 +98,23 @@ bool XmlFileStore::SaveToFile(const XmlNode* node, StorageRoot* storage, const W
     return WriteBufferToFile(storage, fileName, useLocalData, stored);
 }
 
+namespace {
+
+// The enciphered form pads the text with zeros to whole words; those zeros
+// are not text (as characters they would read as damage).
+void DropWordPadding(std::vector<uint8_t>& bytes) {
+    const bool wide = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+    const size_t unit = wide ? 2 : 1;
+    size_t dropped = 0;
+    while (dropped + unit <= 3 && bytes.size() >= 2 + unit &&
+           std::all_of(bytes.end() - std::ptrdiff_t(unit), bytes.end(), [](uint8_t b) { return b == 0; })) {
+        bytes.resize(bytes.size() - unit);
+        dropped += unit;
+    }
+}
+
+} // namespace
+
 XmlNode* XmlFileStore::LoadFromFile(StorageRoot* storage, const WString& fileName, bool useLocalData) {
     ByteBuffer file;
     if (!ReadFileToBuffer(fileName, storage, useLocalData, file)) return nullptr;
@@ -111,6 +129,7 @@ XmlNode* XmlFileStore::LoadFromFile(StorageRoot* storage, const WString& fileNam
         uint8_t key[kStorageKeySize];
         BuildStorageKey(key);
         ByteBuffer::Decipher(payload, key);
+        DropWordPadding(payload.Bytes());
         if (XmlNode* root = ParseBytes(payload, fileName)) return root;
     }
     // A plain file, any XML file, or one whose checksum failed (which then fails to parse).

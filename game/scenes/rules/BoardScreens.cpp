@@ -1,6 +1,8 @@
 // The screens a board opens over its scene: dialogs, tutorial balloons,
 // letters and phone calls; the balloon that introduces a scene; the answers
 // to their buttons; and the road after a lost scene.
+#include "engine/core/Log.h"
+#include "engine/core/StringUtil.h"
 #include "engine/ui/screens/Screen.h"
 #include "engine/ui/screens/_ScreenMgr.h"
 #include "engine/ui/widgets/Button.h"
@@ -74,9 +76,12 @@ Screen* Board::OpenScreen(const WString& name, int32_t x, int32_t y, int32_t num
     const char* className = ScreenClassFor(name);
     if (!className) return nullptr;
     Screen* screen = screens->GetOrCreateScreenOfClass(name, className, name, true, true).GetMovie<Screen>();
-    // A screen the data does not define opens nothing: pausing for it would
-    // leave the scene paused with nothing on screen to resume it.
-    if (!screen) return nullptr;
+    // A screen the libraries cannot make must not leave the board paused
+    // behind nothing: the scene would stop for good.
+    if (!screen) {
+        Log(kLogGame, "Board: no screen %s can be made; the scene goes on", WideToUtf8(name).c_str());
+        return nullptr;
+    }
     if (pause) Pause();
     if (EndsWith(name, u"Dialog")) {
         screen->CenterInArea(kDialogAreaLeft, 0.0f);

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <sys/resource.h>
 
 using namespace TolvEngine;
@@ -63,6 +64,28 @@ TEST_F(XmlFileStoreTest, EncipheredRoundTripKeepsTheTreeAndTheFormat) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->ToString(), text);
     EXPECT_FALSE(back->IsCacheOwned());
+}
+
+TEST_F(XmlFileStoreTest, EncipheredFilesOfEveryLengthLoadWithoutADamageLine) {
+    // The text's length decides how many zeros pad it to whole words; none
+    // of them may read back as a character.
+    std::set<size_t> paddings;
+    for (int children = 0; children < 6; ++children) {
+        auto tree = SampleTree(children);
+        for (int extra = 0; extra < 2; ++extra) {
+            if (extra) tree->SetAttribute(u"odd", u"x");
+            const WString text = tree->ToString();
+            paddings.insert((4 - (2 + 2 * text.size()) % 4) % 4);
+            ASSERT_TRUE(XmlFileStore::SaveToFile(tree.get(), &user.storage, u"p.save", false, true));
+            testing::internal::CaptureStderr();
+            const auto back = Load(u"p.save");
+            const std::string logged = testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->ToString(), text);
+            EXPECT_EQ(logged, "") << children << " children";
+        }
+    }
+    EXPECT_EQ(paddings, (std::set<size_t>{0, 2}));
 }
 
 TEST_F(XmlFileStoreTest, PlainFilesAndOrdinaryXmlLoad) {

@@ -446,11 +446,13 @@ TEST_F(BalloonTest, ABalloonOpensOncePerProfile) {
     EXPECT_FALSE(info->IsTutorialShown(u"Game_HintEarnedBalloon")) << "nothing is marked";
 }
 
-TEST_F(BalloonTest, ABalloonTheDataLacksLeavesTheScenePlaying) {
-    EXPECT_FALSE(board->ShowTutorialBalloon(u"Game_NoSuchBalloon", -1, -1, 20, true));
-    EXPECT_EQ(OpenScreenNamed(u"Game_NoSuchBalloon"), nullptr);
-    EXPECT_EQ(board->GetState(), kBoardPlaying) << "nothing would resume it";
-    EXPECT_TRUE(info->IsTutorialShown(u"Game_NoSuchBalloon")) << "marked, as any balloon tried";
+TEST_F(BalloonTest, ABalloonTheLibrariesLackLeavesTheSceneRunning) {
+    // Nothing would ever resume a board paused for a screen that did not open.
+    EXPECT_FALSE(board->ShowTutorialBalloon(u"Game_NotInAnyLibraryBalloon", -1, -1, 20, true));
+    EXPECT_EQ(OpenScreenNamed(u"Game_NotInAnyLibraryBalloon"), nullptr);
+    EXPECT_EQ(board->GetRequestedState(), kBoardPlaying);
+    board->Update();
+    EXPECT_EQ(board->GetState(), kBoardPlaying);
 }
 
 TEST_F(BalloonTest, AnOpenLetterHoldsBalloonsBack) {
