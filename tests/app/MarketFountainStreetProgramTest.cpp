@@ -25,6 +25,10 @@ using tolvtest::Picture;
 using tolvtest::Point;
 
 constexpr uint32_t kSignClick = 2500; // the returning player's book is idle by then
+// The sign's entering effect has played and the scene is up.
+constexpr uint32_t kSceneUp = kSignClick + 1500;
+// The scene's balloon has been up for more than half a second.
+constexpr uint32_t kBalloonClick = kSignClick + 4200;
 // Balloons open at the game's default place unless their opener names one.
 constexpr float kBalloonPlace = 160.0f;
 
@@ -111,10 +115,9 @@ TEST(MarketFountainProgram, TheCoinsAreDraggedOffEveryLostThingAndTheSceneIsWon)
     tolvtest::InputScript script;
     script.Click(kSignClick, *sign);
     // The balloon comes up once the board plays; a click on it after half a second closes it.
-    const uint32_t balloonClick = kSignClick + 3500;
-    script.Click(balloonClick, *balloon);
-    const uint32_t heaped = balloonClick + 600;
-    uint32_t t = balloonClick + 1000;
+    script.Click(kBalloonClick, *balloon);
+    const uint32_t heaped = kBalloonClick + 600;
+    uint32_t t = kBalloonClick + 1000;
     size_t spot = 0;
     for (const LostThing& thing : things)
         for (int n = 0; n < kPressesPerThing; ++n, t += kDragTime) DragAway(script, t, thing.press, spots[spot++ % spots.size()]);
@@ -223,12 +226,12 @@ TEST(MarketStreetProgram, TheStreetsLivingPartsChangeOverTime) {
     tolvtest::InputScript script;
     script.Click(kSignClick, *sign);
     // The scene's balloon holds the scene still until it is closed.
-    script.Click(kSignClick + 3500, *balloon);
+    script.Click(kBalloonClick, *balloon);
     // The frames: one right after the street comes up, then every half second
     // until eight seconds after the balloon closed (the storm, the bags, the
     // lady), then every second and a half until the slowest first vehicle has
     // crossed.
-    const uint32_t shown = kSignClick + 600;
+    const uint32_t shown = kSceneUp;
     std::vector<unsigned> frames{FrameAt(shown)};
     for (uint32_t ms = shown + 500; ms <= shown + 11500; ms += 500) frames.push_back(FrameAt(ms));
     const size_t early = frames.size();
