@@ -234,6 +234,7 @@ ProgramResult Player::Run(const InputScript& script, uint32_t endMs, const std::
     ProgramOptions options;
     options.frameLimit = FrameAt(endMs);
     options.timeoutSeconds = timeoutSeconds;
+    options.tutorialBalloons = tutorialBalloons;
     options.env["HOME"] = options.env["TOLV_HOME"] = options.env["XDG_RUNTIME_DIR"] = m_home.Path().string();
     options.env["TOLV_INPUT_SCRIPT"] = (m_scripts.Path() / "input.txt").string();
     if (!dumpFrames.empty()) {

@@ -111,6 +111,9 @@ private:
 // A player whose home folder is kept across its runs.
 class Player {
 public:
+    // Whether the run tree keeps its tutorial balloons (ProgramOptions).
+    bool tutorialBalloons = false;
+
     ProgramResult Run(const InputScript& script, uint32_t endMs, const std::string& dumpFrames = {},
                       unsigned timeoutSeconds = 600);
     std::string Save() const;

@@ -24,6 +24,17 @@ void Drain(int fd, std::string& into) {
         else break;
     }
 }
+// The interface package's library list without the balloons' library.
+void LeaveOutTutorialBalloons(const std::filesystem::path& tree, bool packed) {
+    std::string list = ReadFileBytes(std::filesystem::path(TOLV_SOURCE_DIR) / "data/game/ui/libraries.xml");
+    const std::string line = "  <library file=\"balloons_library.xml\"/>\n";
+    if (const size_t at = list.find(line); at != std::string::npos) list.erase(at, line.size());
+    if (packed)
+        WriteIntoArchive(tree / "game/ui.dat", "libraries.xml", list);
+    else
+        WriteFileBytes(tree / "game/ui/libraries.xml", list);
+}
+
 } // namespace
 
 RunningProgram::RunningProgram(const ProgramOptions& options) : m_timeoutSeconds(options.timeoutSeconds) {
@@ -33,6 +44,7 @@ RunningProgram::RunningProgram(const ProgramOptions& options) : m_timeoutSeconds
     namespace fs = std::filesystem;
     const fs::path tree = options.packed ? PackedRunTreeDir() : RunTreeDir();
     fs::copy(tree, result.runTree->Path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    if (!options.tutorialBalloons) LeaveOutTutorialBalloons(result.runTree->Path(), options.packed);
     if (options.prepare) options.prepare(result.runTree->Path());
     const fs::path program = result.runTree->Path() / fs::relative(ProgramPath(), RunTreeDir());
 

@@ -19,6 +19,9 @@ struct ProgramOptions {
     unsigned timeoutSeconds = 60;
     // Run on the packed run tree (packages in their ".dat" archives, no loose package folders).
     bool packed = false;
+    // Tutorial balloons open on a new player's first visits and wait for a
+    // click; runs about other things leave them out of the run tree's copy.
+    bool tutorialBalloons = false;
     // Called with the run tree's copy before the program starts (to change data).
     std::function<void(const std::filesystem::path& runTree)> prepare;
 };

@@ -13,6 +13,7 @@
 #include "engine/ui/widgets/TextField.h"
 #include "game/scenes/letters/Phone.h"
 #include "game/shell/book/BookLookup.h"
+#include "game/shell/tutorial/TutorialBalloon.h"
 #include "game/shell/tutorial/TutorialBalloons.h"
 #include "game/shell/book/LocationView.h"
 #include "game/shell/game/Game.h"
@@ -35,12 +36,6 @@ Screen* OpenScreen(const WString& name, const char* className) {
     const InstanceHandle handle = className ? screens->GetOrCreateScreenOfClass(name, className, name, true, true)
                                             : screens->GetOrCreateScreen(name, name, true, true);
     return handle.GetMovie<Screen>();
-}
-
-// The instance is of the registered class of that name (or derived from it).
-bool IsOfClass(const Instance_Base* instance, const char* className) {
-    const RClass* c = RClass::FindClass(className);
-    return instance && c && instance->IsKindOf(c);
 }
 
 } // namespace
@@ -80,9 +75,7 @@ void MapScreen::OnButtonClick(Button* button) {
         OpenScreen(u"Bai_POPUP_vv5", nullptr);
         ShowTutorialBalloon(u"Game_EnterBAILevelBalloon", 200, 200, 60);
     } else if (name == u"crossButton") {
-        Instance_Base* parent = button->GetParent();
-        if (IsOfClass(parent, "TutorialBalloon"))
-            if (auto* balloon = dynamic_cast<Screen*>(parent)) balloon->Close(false);
+        if (auto* balloon = dynamic_cast<TutorialBalloon*>(button->GetParent())) balloon->Close(false);
     } else if (name == u"okButton") {
         const InstanceHandle field = FindComponentByName(this, u"profile1");
         if (field.IsValid())
