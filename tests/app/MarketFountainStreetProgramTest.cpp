@@ -1,5 +1,5 @@
 // Whole-program runs of the market's fountain and street. A player saved at
-// level 6 opens the fountain from the market sign, closes its balloon, drags
+// level 6 opens the fountain from the market sign, drags
 // the coins (and any ring) off each lost thing until a press finds it, and wins
 // the scene; the saved profile shows it completed with every thing found. A
 // player saved at level 7 opens the street and watches it live: the lady
@@ -27,23 +27,12 @@ using tolvtest::Point;
 constexpr uint32_t kSignClick = 2500; // the returning player's book is idle by then
 // The sign's entering effect has played and the scene is up.
 constexpr uint32_t kSceneUp = kSignClick + 1500;
-// The scene's balloon has been up for more than half a second.
-constexpr uint32_t kBalloonClick = kSignClick + 4200;
-// Balloons open at the game's default place unless their opener names one.
-constexpr float kBalloonPlace = 160.0f;
 
 std::optional<Point> MarketSign(const fs::path& game) {
     const tolvtest::DefinitionLibrary book(game / "book/book_library.xml");
     const std::optional<Point> sign = book.FindFromTop("btn_market");
     if (!sign) return std::nullopt;
     return Point{sign->x + 40, sign->y + 40};
-}
-
-// The middle of a balloon of the library, opened at the default place.
-std::optional<Point> BalloonMiddle(const tolvtest::DefinitionLibrary& library, const std::string& balloon) {
-    const Picture back = tolvtest::ReadPicture(library.PictureOf(balloon, "back"));
-    if (!back.width) return std::nullopt;
-    return Point{kBalloonPlace + back.width / 2.0f, kBalloonPlace + back.height / 2.0f};
 }
 
 // ---- The fountain -------------------------------------------------------------
@@ -94,8 +83,6 @@ TEST(MarketFountainProgram, TheCoinsAreDraggedOffEveryLostThingAndTheSceneIsWon)
     const std::optional<Point> sign = MarketSign(game);
     ASSERT_TRUE(sign) << "the book places no btn_market";
     const tolvtest::DefinitionLibrary fountain(game / "market_fountain/market_fountain_library.xml");
-    const std::optional<Point> balloon = BalloonMiddle(fountain, "Game_EnterRummageBalloon");
-    ASSERT_TRUE(balloon) << "the fountain has no rummage balloon";
     std::vector<LostThing> things;
     for (const std::string& id : tolvtest::ItemIds(game / "input/Levels/market_fountain.xml")) {
         LostThing thing{id, {}, {}, tolvtest::ReadPicture(fountain.PictureOf(fountain.DefinitionOf("market_fountain", id)))};
@@ -114,10 +101,9 @@ TEST(MarketFountainProgram, TheCoinsAreDraggedOffEveryLostThingAndTheSceneIsWon)
     ASSERT_TRUE(tolvtest::StartAtLevel(player, 6));
     tolvtest::InputScript script;
     script.Click(kSignClick, *sign);
-    // The balloon comes up once the board plays; a click on it after half a second closes it.
-    script.Click(kBalloonClick, *balloon);
-    const uint32_t heaped = kBalloonClick + 600;
-    uint32_t t = kBalloonClick + 1000;
+    // The runs leave the tutorial balloons out, so the board plays once it is up.
+    const uint32_t heaped = kSceneUp + 1500;
+    uint32_t t = heaped + 400;
     size_t spot = 0;
     for (const LostThing& thing : things)
         for (int n = 0; n < kPressesPerThing; ++n, t += kDragTime) DragAway(script, t, thing.press, spots[spot++ % spots.size()]);
@@ -213,24 +199,19 @@ TEST(MarketStreetProgram, TheStreetsLivingPartsChangeOverTime) {
         roadTop = std::min(roadTop, int(cars.y + at->y + 30));
         roadBottom = std::max(roadBottom, int(cars.y + at->y + 30 + picture.height * 0.7f));
     }
-    // The sky right of the balloon's place, which the storm's shade covers.
+    // The sky at the right, which the storm's shade covers.
     const Picture shade = tolvtest::ReadPicture(street.PictureOf(street.DefinitionOf(board, "dark_spopup"), "shade"));
     ASSERT_GT(shade.height, 60u);
     const Box sky{600, 0, 1000, int(shade.height) / 2};
 
-    const std::optional<Point> balloon = BalloonMiddle(street, "Game_EnterSNFLevelBalloon");
-    ASSERT_TRUE(balloon) << "the street has no balloon";
 
     tolvtest::Player player;
     ASSERT_TRUE(tolvtest::StartAtLevel(player, 7));
     tolvtest::InputScript script;
     script.Click(kSignClick, *sign);
-    // The scene's balloon holds the scene still until it is closed.
-    script.Click(kBalloonClick, *balloon);
     // The frames: one right after the street comes up, then every half second
-    // until eight seconds after the balloon closed (the storm, the bags, the
-    // lady), then every second and a half until the slowest first vehicle has
-    // crossed.
+    // for eleven seconds (the storm, the bags, the lady), then every second and
+    // a half until the slowest first vehicle has crossed.
     const uint32_t shown = kSceneUp;
     std::vector<unsigned> frames{FrameAt(shown)};
     for (uint32_t ms = shown + 500; ms <= shown + 11500; ms += 500) frames.push_back(FrameAt(ms));
