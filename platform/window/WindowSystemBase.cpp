@@ -515,7 +515,11 @@ uintptr_t WindowSystemBase::MouseKeyFlags() const {
 void WindowSystemBase::InputMouseMove(WindowHandle window, int x, int y) {
     Point screen{x, y};
     if (!ClientToScreen(window, screen)) return;
-    SetCursorPos(screen.x, screen.y);
+    // The pointer is already there: only a clip that holds it back moves the
+    // real pointer. Warping it to where it stands reports another move, and
+    // under X that move came back without end.
+    WindowSystemBase::SetCursorPos(screen.x, screen.y);
+    if (m_cursor.x != screen.x || m_cursor.y != screen.y) SetCursorPos(m_cursor.x, m_cursor.y);
     const WindowHandle target = MouseTarget(window);
     Point client = m_cursor;
     ScreenToClient(target, client);

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/window/Keys.h"
 #include "platform/window/WindowSystem.h"
+#include "platform/window/WindowSystemBase.h"
 #include "platform/window/headless/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -354,6 +355,44 @@ TEST(CharacterForKey, UsKeyboardCharacters) {
         {VK_LEFT, false, false, false, 0}, {VK_ESCAPE, false, false, false, 27}, {VK_F1, false, false, false, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(CharacterForKey(c.vk, c.shift, c.caps, c.ctrl), c.want) << c.vk;
+}
+
+// A backend that counts how often it is asked to move the real pointer.
+class WarpCountingWindowSystem final : public WindowSystemBase {
+public:
+    bool Present(WindowHandle, const FrameView&) override { return true; }
+    void PumpInput() override {}
+    bool SetCursorPos(int x, int y) override {
+        warps.push_back({x, y});
+        return WindowSystemBase::SetCursorPos(x, y);
+    }
+    std::vector<Point> warps;
+};
+
+TEST(PointerInput, AMoveFromThePointerWarpsItOnlyWhenAClipHoldsItBack) {
+    WarpCountingWindowSystem system;
+    ASSERT_TRUE(system.RegisterWindowClass("Test_Render"));
+    const WindowHandle window = system.CreateWindow("Test_Render", "title", 0xCA0000, 1024, 768, nullptr);
+    ASSERT_NE(window, 0u);
+    // A real backend sees a warp as another move: warping to where the pointer
+    // already is would never end.
+    system.InputMouseMove(window, 100, 120);
+    EXPECT_TRUE(system.warps.empty());
+    Point screen{100, 120}, cursor;
+    ASSERT_TRUE(system.ClientToScreen(window, screen));
+    ASSERT_TRUE(system.GetCursorPos(cursor));
+    EXPECT_EQ(cursor.x, screen.x);
+    EXPECT_EQ(cursor.y, screen.y);
+    // Held inside a clip, the pointer is moved back once, onto the clip's edge.
+    const Rect clip{screen.x - 50, screen.y - 50, screen.x + 50, screen.y + 50};
+    ASSERT_TRUE(system.ClipCursor(&clip));
+    system.warps.clear();
+    system.InputMouseMove(window, 300, 120);
+    ASSERT_EQ(system.warps.size(), 1u);
+    EXPECT_EQ(system.warps[0].x, clip.right - 1);
+    EXPECT_EQ(system.warps[0].y, screen.y);
+    system.InputMouseMove(window, 100 + 49, 120);
+    EXPECT_EQ(system.warps.size(), 1u) << "a move inside the clip stays where it is";
 }
 
 } // namespace
