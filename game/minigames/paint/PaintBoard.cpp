@@ -78,6 +78,17 @@ void PaintBoard::StackTubes(const std::vector<const char16_t*>& order) {
             if (Instance_Base* movie = tube->GetMovie().GetMovie<Instance_Base>()) movie->MoveToFront();
 }
 
+void PaintBoard::BuildOnLoad(const InstanceHandle& loaded, const WString& mainName) {
+    if (m_built) return;
+    if (loaded == GetMovieHandle()) {
+        if (auto* main = GetChildByName(mainName).GetMovie<Instance_Movie>(); main && !main->GetEventHandler())
+            main->SetEventHandler(this);
+        return;
+    }
+    const Instance_Base* movie = loaded.GetMovie<Instance_Base>();
+    if (movie && movie->GetName() == mainName) BuildBoard();
+}
+
 PaintTube* PaintBoard::FindTube(const WString& name) const {
     for (const auto& tube : m_tubes)
         if (tube->GetName() == name) return tube.get();
@@ -240,8 +251,7 @@ void PaintBoard::Skip() {
 
 void PaintAlmondsBoard::OnLoad(InstanceHandle handle) {
     MinigameBoard::OnLoad(handle);
-    const Instance_Base* loaded = handle.GetMovie<Instance_Base>();
-    if (!m_built && loaded && loaded->GetName() == u"PaintAlmonds") BuildBoard();
+    BuildOnLoad(handle, u"PaintAlmonds");
 }
 
 void PaintAlmondsBoard::BuildBoard() {
@@ -252,8 +262,7 @@ void PaintAlmondsBoard::ArrangeTubes() { StackTubes(kAlmondTubeOrder); }
 
 void PaintCakeBoard::OnLoad(InstanceHandle handle) {
     MinigameBoard::OnLoad(handle);
-    const Instance_Base* loaded = handle.GetMovie<Instance_Base>();
-    if (!m_built && loaded && loaded->GetName() == u"PaintCake") BuildBoard();
+    BuildOnLoad(handle, u"PaintCake");
 }
 
 void PaintCakeBoard::BuildBoard() {

@@ -53,6 +53,9 @@ protected:
                const std::vector<const char16_t*>& tubes);
     // Draws the tubes in that order, the last on top.
     void StackTubes(const std::vector<const char16_t*>& order);
+    // Builds once the main movie has loaded. The main movie is the board movie's
+    // child, whose load reaches the board only once the board handles its events.
+    void BuildOnLoad(const TolvEngine::InstanceHandle& loaded, const TolvEngine::WString& mainName);
     void PutTubeBack();
     void SetClearEnabled(bool on);
     void OpenPhoneCall();
