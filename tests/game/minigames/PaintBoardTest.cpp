@@ -175,5 +175,16 @@ TEST_F(PaintBoardTest, TheDiningRoomPictureRingsThePhoneOnce) {
     EXPECT_EQ(board->TakeSounds(), "");
 }
 
+TEST_F(PaintBoardTest, TheMainMoviesLoadReachesTheBoardThroughTheBoardsOwnLoad) {
+    Paint* board = MakeBoard<PaintCakeBoard>(u"cake_paint_scene");
+    main = AddMovie(*board, u"PaintCake");
+    AddMovie(*main, u"paint_cake");
+    board->OnLoad(board->GetMovieHandle());
+    EXPECT_FALSE(board->IsBuilt()) << "the board's own load only takes the main movie's events";
+    EXPECT_EQ(main->GetEventHandler(), board);
+    board->OnLoad(main->GetHandle());
+    EXPECT_TRUE(board->IsBuilt());
+}
+
 } // namespace
 } // namespace mgtest
