@@ -110,15 +110,6 @@ SceneMap ReadSceneMap(const fs::path& game) {
     return map;
 }
 
-// The pier's letter (its own run reads it) is left out, so the sign's first click enters the pier.
-void SkipThePiersLetter(const fs::path& tree) {
-    const fs::path locations = tree / "game/input/locations.xml";
-    std::string text = tolvtest::ReadFileBytes(locations);
-    const std::string letter = R"(showLetter="true" letter="harbour_pier_letter" icon_after_letter="snf")";
-    if (const size_t at = text.find(letter); at != std::string::npos) text.erase(at, letter.size());
-    tolvtest::WriteFileBytes(locations, text);
-}
-
 // Times of the played run, in milliseconds of the program's clock.
 constexpr uint32_t kSignClick = 6500;
 constexpr uint32_t kFirstFind = 9000;
@@ -186,7 +177,7 @@ PlayedRun PlayTheHarbour(const Timeline& line, const fs::path& dumps) {
     frames << FrameAt(line.beforeFinds) << ',' << FrameAt(line.firstFound) << ',' << FrameAt(line.firstGone) << ','
            << FrameAt(line.closeUp) << ',' << FrameAt(line.complete);
     options.env["TOLV_FRAME_DUMP_FRAMES"] = frames.str();
-    options.prepare = SkipThePiersLetter;
+    options.prepare = tolvtest::LeaveOutLetters;
     PlayedRun run;
     run.result = tolvtest::RunProgram(options);
     run.save = tolvtest::ReadSavedProfile(run.result.home->Path());
@@ -289,7 +280,7 @@ TEST(HarbourSceneProgram, ALostSceneStartsTheLevelAgainWithItsClock) {
     options.timeoutSeconds = 300;
     options.env["TOLV_INPUT_SCRIPT"] = scripts.Path() / "input.txt";
     options.prepare = [](const fs::path& tree) {
-        SkipThePiersLetter(tree);
+        tolvtest::LeaveOutLetters(tree);
         const fs::path levels = tree / "game/input/levels.xml";
         std::string text = tolvtest::ReadFileBytes(levels);
         const std::string from = R"(<LEVEL number="1" locationsPage="page_station" minutes="20,15")";

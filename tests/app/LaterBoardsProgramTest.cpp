@@ -38,6 +38,15 @@ constexpr uint32_t kSignClick = 2500;  // the returning player's book is idle by
 constexpr uint32_t kBoardShown = 5000; // the board has started and faded in
 constexpr uint32_t kMessageWait = 4500; // the scene-complete message takes a late click by then
 
+// Clicks the scene-complete message once it takes a click and runs the visit
+// to its end, keeping the board's first frame.
+tolvtest::ProgramResult RunToTheMessage(tolvtest::Player& player, tolvtest::InputScript& script, uint32_t t,
+                                        tolvtest::Point message) {
+    t += kMessageWait;
+    script.Click(t, message);
+    return player.Run(script, t + 2500, std::to_string(tolvtest::FrameAt(kBoardShown)));
+}
+
 fs::path GameDir() { return tolvtest::RunTreeDir() / "game"; }
 
 // The book's sign of a location and the game panel's way back to the book.
@@ -214,9 +223,7 @@ TEST(LaterBoardsProgram, TheMazeIsLeftHalfWalkedResumedWhereTheWalkerStoodAndWal
         walk.Line(std::to_string(t) + " move " + std::to_string(int(p.x)) + " " + std::to_string(int(p.y)));
         t += 50;
     }
-    t += kMessageWait;
-    walk.Click(t, places.messageClick);
-    const auto won = player.Run(walk, t + 2500, std::to_string(FrameAt(kBoardShown)));
+    const auto won = RunToTheMessage(player, walk, t, places.messageClick);
     ASSERT_FALSE(won.timedOut);
     EXPECT_EQ(won.exitCode, 0) << won.err;
     const Picture resumed = player.Frame(FrameAt(kBoardShown));
@@ -402,9 +409,7 @@ TEST(LaterBoardsProgram, TheRingIsEngravedByTracingTheChosenSketchWithThePensNib
         if (mouse.size() == 1) mouse.push_back({mouse[0].x + 3, mouse[0].y});
         t = Stroke(script, t, mouse, 1.5f);
     }
-    t += kMessageWait;
-    script.Click(t, places.messageClick);
-    const auto won = player.Run(script, t + 2500, std::to_string(FrameAt(kBoardShown)));
+    const auto won = RunToTheMessage(player, script, t, places.messageClick);
     ASSERT_FALSE(won.timedOut);
     EXPECT_EQ(won.exitCode, 0) << won.err;
 
@@ -501,9 +506,7 @@ TEST(LaterBoardsProgram, TheLostPropertysDictionariesRevealTheNamesAndEverything
     uint32_t t = kBoardShown;
     for (const Point& p : dictionaries) script.Click(t, p), t += 600;
     for (const Point& p : points) script.Click(t, p), t += 400;
-    t += kMessageWait;
-    script.Click(t, places.messageClick);
-    const auto won = player.Run(script, t + 2500, std::to_string(FrameAt(kBoardShown)));
+    const auto won = RunToTheMessage(player, script, t, places.messageClick);
     ASSERT_FALSE(won.timedOut);
     EXPECT_EQ(won.exitCode, 0) << won.err;
 

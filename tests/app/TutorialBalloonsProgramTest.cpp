@@ -23,8 +23,9 @@ constexpr Point kBookBalloon{222, 200};
 constexpr Point kSceneBalloon{160, 160};
 
 constexpr uint32_t kBookBalloonUp = 8000, kBookBalloonClick = 8600, kBookBalloonGone = 9800;
-constexpr uint32_t kSignClick = 10200, kCrateClick = 13200, kSceneBalloonUp = 17800, kBoxClick = 18200,
-                   kCrossClick = 18700, kSceneBalloonGone = 19700, kEnd = 20500;
+// The scene is given time to load and start on a loaded machine before the crate is clicked.
+constexpr uint32_t kSignClick = 10200, kCrateClick = 15200, kSceneBalloonUp = 19800, kBoxClick = 20200,
+                   kCrossClick = 20700, kSceneBalloonGone = 21700, kEnd = 22500;
 
 TEST(TutorialBalloonsProgram, ANewPlayerClosesTheBookBalloonAndSwitchesBalloonsOffInACloseUp) {
     const fs::path game = tolvtest::RunTreeDir() / "game";
@@ -51,6 +52,7 @@ TEST(TutorialBalloonsProgram, ANewPlayerClosesTheBookBalloonAndSwitchesBalloonsO
     script.Click(kCrossClick, {kSceneBalloon.x + cross->x + 13, kSceneBalloon.y + cross->y + 13});
     tolvtest::Player player;
     player.tutorialBalloons = true;
+    player.prepare = tolvtest::LeaveOutLetters;
     std::string frames;
     for (uint32_t ms : {kBookBalloonUp, kBookBalloonGone, kSceneBalloonUp, kSceneBalloonGone})
         frames += (frames.empty() ? "" : ",") + std::to_string(FrameAt(ms));

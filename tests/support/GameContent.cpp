@@ -235,6 +235,7 @@ ProgramOptions Player::Options(const InputScript& script, uint32_t endMs, const 
     options.frameLimit = FrameAt(endMs);
     options.timeoutSeconds = timeoutSeconds;
     options.tutorialBalloons = tutorialBalloons;
+    options.prepare = prepare;
     options.env["HOME"] = options.env["TOLV_HOME"] = options.env["XDG_RUNTIME_DIR"] = m_home.Path().string();
     options.env["TOLV_INPUT_SCRIPT"] = (m_scripts.Path() / "input.txt").string();
     if (!dumpFrames.empty()) {
@@ -268,6 +269,15 @@ void Player::Write(const std::string& save) {
             WriteFileBytes(entry.path(), bytes);
             return;
         }
+}
+
+void LeaveOutLetters(const fs::path& runTree) {
+    const fs::path locations = runTree / "game/input/locations.xml";
+    std::string text = ReadFileBytes(locations);
+    const std::string shown = "showLetter=\"true\"";
+    for (size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at))
+        text.replace(at, shown.size(), "showLetter=\"false\"");
+    WriteFileBytes(locations, text);
 }
 
 ::testing::AssertionResult StartAtLevel(Player& player, int level) {

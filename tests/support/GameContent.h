@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -114,6 +115,8 @@ class Player {
 public:
     // Whether the run tree keeps its tutorial balloons (ProgramOptions).
     bool tutorialBalloons = false;
+    // Changes to each run's copy of the run tree (ProgramOptions).
+    std::function<void(const std::filesystem::path& runTree)> prepare;
 
     ProgramResult Run(const InputScript& script, uint32_t endMs, const std::string& dumpFrames = {},
                       unsigned timeoutSeconds = 600);
@@ -132,6 +135,10 @@ private:
                            unsigned timeoutSeconds);
     TempDir m_home, m_scripts, m_dumps;
 };
+
+// The run tree's copy without the letters the scenes open with, for runs
+// about other things.
+void LeaveOutLetters(const std::filesystem::path& runTree);
 
 // Makes a new player and saves it at the given level.
 ::testing::AssertionResult StartAtLevel(Player& player, int level);
