@@ -5,8 +5,13 @@
 // run at different moments under different loads.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <ctime>
 #include <limits>
+#include <vector>
 
 namespace benchpair {
 
@@ -36,6 +41,56 @@ void RunPaired(benchmark::State& state, int callsPerBatch, First first, Second s
     state.counters["first_ns"] = bestFirst * perCall;
     state.counters["second_ns"] = bestSecond * perCall;
     state.counters["ratio"] = bestSecond > 0 ? bestFirst / bestSecond : 0.0;
+}
+
+// The thread CPU seconds of work() run once in a child process, which starts
+// from a copy of this process's heap; negative when the child could not run.
+template <class Work>
+double SecondsInChild(Work work) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const double t = ThreadSeconds();
+        work();
+        const double seconds = ThreadSeconds() - t;
+        const ssize_t written = write(pipeEnds[1], &seconds, sizeof seconds);
+        _exit(written == sizeof seconds ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    double seconds = -1;
+    if (child < 0 || read(pipeEnds[0], &seconds, sizeof seconds) != sizeof seconds) seconds = -1;
+    close(pipeEnds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return seconds;
+}
+
+// As RunPaired, but each call runs alone in a fresh child process forked
+// from the same parent: both start from the same heap, as a document read
+// once at start-up does, instead of from the free lists the other left.
+// Reports the best and the median call of each and their ratios.
+template <class First, class Second>
+void RunPairedInChildren(benchmark::State& state, First first, Second second) {
+    std::vector<double> firstTimes, secondTimes;
+    for (auto _ : state) {
+        const double a = SecondsInChild(first);
+        const double b = SecondsInChild(second);
+        if (a < 0 || b < 0) {
+            state.SkipWithError("fork failed");
+            return;
+        }
+        firstTimes.push_back(a);
+        secondTimes.push_back(b);
+    }
+    if (firstTimes.empty()) return;
+    std::sort(firstTimes.begin(), firstTimes.end());
+    std::sort(secondTimes.begin(), secondTimes.end());
+    const size_t middle = firstTimes.size() / 2;
+    state.counters["first_ms"] = firstTimes.front() * 1e3;
+    state.counters["second_ms"] = secondTimes.front() * 1e3;
+    state.counters["ratio"] = firstTimes.front() / secondTimes.front();
+    state.counters["median_ratio"] = firstTimes[middle] / secondTimes[middle];
 }
 
 } // namespace benchpair

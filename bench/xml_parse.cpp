@@ -90,4 +90,26 @@ void BM_XmlNodeOverTinyXml(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlNodeOverTinyXml)->Iterations(6)->Unit(benchmark::kMillisecond);
 
+// One parse of each side, each in its own child forked from this process,
+// alternating: every file of the game is parsed once, on whatever heap the
+// start-up left, and this compares the two from the same heap rather than
+// from the free lists each leaves the other (which is what swings the two
+// benchmarks above by a factor of two from parse to parse).
+void BM_XmlNodeOverTinyXmlFirstParse(benchmark::State& state) {
+    const std::string& text = LibraryText();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    benchpair::RunPairedInChildren(
+        state,
+        [&] {
+            TolvEngine::XmlNode root;
+            benchmark::DoNotOptimize(root.Parse(text.c_str(), true));
+        },
+        [&] {
+            TiXmlDocument document;
+            document.Parse(text.c_str());
+            benchmark::DoNotOptimize(document.RootElement());
+        });
+}
+BENCHMARK(BM_XmlNodeOverTinyXmlFirstParse)->Iterations(15)->Unit(benchmark::kMillisecond);
+
 } // namespace

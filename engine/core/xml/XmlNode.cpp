@@ -1,6 +1,7 @@
 #include "engine/core/xml/XmlNode.h"
 
 #include "engine/core/StringUtil.h"
+#include "engine/core/xml/XmlNames.h"
 #include "engine/core/xml/XmlTextCheck.h"
 
 #include <tinyxml.h>
@@ -18,8 +19,8 @@ XmlNode::~XmlNode() {
 void XmlNode::Clear() {
     for (XmlNode* child : m_children) delete child;
     m_children.clear();
-    m_name.clear();
-    m_text.clear();
+    m_name = &EmptyXmlName();
+    if (m_extra) m_extra->text.clear();
     m_attributes.clear();
     m_empty = 1;
 }
@@ -37,7 +38,7 @@ void XmlNode::AddChild(XmlNode* parent, XmlNode* child) {
 }
 
 void XmlNode::SetText(WString text) {
-    m_text = std::move(text);
+    Extra().text = std::move(text);
     m_empty = 0;
 }
 
@@ -70,20 +71,20 @@ void XmlNode::FindChildren(WStringView path, std::vector<XmlNode*>& out) const {
         if (!node) return;
     }
     for (XmlNode* child : node->m_children) {
-        if (child->m_name == segments.back()) out.push_back(child);
+        if (*child->m_name == segments.back()) out.push_back(child);
     }
 }
 
 XmlNode* XmlNode::FindChildByName(WStringView name) const {
     for (XmlNode* child : m_children) {
-        if (EqualsNoCase(child->m_name, name)) return child;
+        if (EqualsNoCase(*child->m_name, name)) return child;
     }
     return nullptr;
 }
 
 WString XmlNode::GetChildText(WStringView path) const {
     const XmlNode* child = FindChild(path);
-    return child ? child->m_text : WString();
+    return child ? child->GetText() : WString();
 }
 
 const WString* XmlNode::FindAttribute(const WString& name) const { return m_attributes.Find(name); }
@@ -137,7 +138,7 @@ XmlPoint XmlNode::GetAttributePoint(const WString& name, int32_t defaultX, int32
 // those are widened byte by byte; anything else goes through the UTF-8
 // decoder, and characters the tree does not hold (entities can still make
 // them, as &#0;) become U+FFFD.
-static void AppendWide(WString& out, const std::string& text) {
+static void AppendWide(WString& out, std::string_view text) {
     const size_t start = out.size();
     const size_t size = text.size();
     out.resize(start + size);
@@ -164,39 +165,66 @@ static void AppendWide(WString& out, const std::string& text) {
 class XmlTreeBuilder {
 public:
     static bool Build(XmlNode* node, const TiXmlElement* element) {
-        AppendWide(node->m_name, element->ValueStr());
-        size_t count = 0;
-        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) ++count;
-        auto& items = node->m_attributes.m_items;
-        items.reserve(count);
-        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-            XmlAttributes::value_type item;
-            AppendWide(item.first, a->NameTStr());
-            AppendWide(item.second, a->ValueStr());
-            // Into name order; a repeated name (TinyXML refuses them) keeps the last value.
-            auto at = items.end();
-            while (at != items.begin() && item.first < (at - 1)->first) --at;
-            if (at != items.begin() && (at - 1)->first == item.first) {
-                (at - 1)->second = std::move(item.second);
-            } else {
-                items.insert(at, std::move(item));
-            }
+        node->m_name = &InternXmlNameUtf8(element->ValueStr(), AppendWide);
+        // The first few attributes and children are kept on the way past, so
+        // that sizing the vectors does not walk TinyXML's lists twice.
+        constexpr size_t kKept = 8;
+        const TiXmlAttribute* attributes[kKept];
+        size_t kept = 0, total = 0;
+        const TiXmlAttribute* a = element->FirstAttribute();
+        for (; a && kept < kKept; a = a->Next()) attributes[kept++] = a;
+        for (const TiXmlAttribute* rest = a; rest; rest = rest->Next()) ++total;
+        node->m_attributes.m_items.reserve(kept + total);
+        for (size_t i = 0; i < kept; ++i) AddAttribute(node, attributes[i]);
+        for (; a; a = a->Next()) AddAttribute(node, a);
+
+        constexpr size_t kKeptChildren = 16;
+        const TiXmlNode* children[kKeptChildren];
+        size_t elements = 0;
+        kept = 0;
+        const TiXmlNode* child = element->FirstChild();
+        for (; child && kept < kKeptChildren; child = child->NextSibling()) {
+            children[kept++] = child;
+            elements += child->Type() == TiXmlNode::TINYXML_ELEMENT;
         }
-        count = 0;
-        for (const TiXmlElement* e = element->FirstChildElement(); e; e = e->NextSiblingElement()) ++count;
-        node->m_children.reserve(count);
-        for (const TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling()) {
-            if (const TiXmlElement* childElement = child->ToElement()) {
-                auto* childNode = new XmlNode();
-                if (!Build(childNode, childElement)) {
-                    delete childNode;
-                    return false;
-                }
-                XmlNode::AddChild(node, childNode);
-            } else if (const TiXmlText* text = child->ToText()) {
-                AppendWide(node->m_text, text->ValueStr());
-                node->m_empty = 0;
+        for (const TiXmlNode* rest = child; rest; rest = rest->NextSibling())
+            elements += rest->Type() == TiXmlNode::TINYXML_ELEMENT;
+        node->m_children.reserve(elements);
+        for (size_t i = 0; i < kept; ++i) {
+            if (!AddChild(node, children[i])) return false;
+        }
+        for (; child; child = child->NextSibling()) {
+            if (!AddChild(node, child)) return false;
+        }
+        return true;
+    }
+
+private:
+    static void AddAttribute(XmlNode* node, const TiXmlAttribute* a) {
+        auto& items = node->m_attributes.m_items;
+        XmlAttribute item(InternXmlNameUtf8(a->NameTStr(), AppendWide), WString());
+        AppendWide(item.m_value, a->ValueStr());
+        // Into name order; a repeated name (TinyXML refuses them) keeps the last value.
+        auto at = items.end();
+        while (at != items.begin() && *item.m_name < *(at - 1)->m_name) --at;
+        if (at != items.begin() && (at - 1)->m_name == item.m_name) {
+            (at - 1)->m_value = std::move(item.m_value);
+        } else {
+            items.insert(at, std::move(item));
+        }
+    }
+
+    static bool AddChild(XmlNode* node, const TiXmlNode* child) {
+        if (const TiXmlElement* childElement = child->ToElement()) {
+            auto* childNode = new XmlNode();
+            if (!Build(childNode, childElement)) {
+                delete childNode;
+                return false;
             }
+            XmlNode::AddChild(node, childNode);
+        } else if (const TiXmlText* text = child->ToText()) {
+            AppendWide(node->Extra().text, text->ValueStr());
+            node->m_empty = 0;
         }
         return true;
     }
@@ -300,7 +328,7 @@ static void AppendCData(WString& buffer, const WString& text) {
 void XmlNode::WriteText(WString& buffer, int depth) const {
     buffer.append(static_cast<size_t>(depth) * 4, u' ');
     buffer += u'<';
-    buffer += m_name;
+    buffer += *m_name;
     for (const auto& [name, value] : m_attributes) {
         buffer += u' ';
         buffer += name;
@@ -317,13 +345,13 @@ void XmlNode::WriteText(WString& buffer, int depth) const {
         buffer += u'\n';
         for (const XmlNode* child : m_children) child->WriteText(buffer, depth + 1);
         buffer.append(static_cast<size_t>(depth) * 4, u' ');
-    } else if (TextNeedsCData(m_text)) {
-        AppendCData(buffer, m_text);
+    } else if (const WString& text = m_extra ? m_extra->text : EmptyXmlName(); TextNeedsCData(text)) {
+        AppendCData(buffer, text);
     } else {
-        AppendEscaped(buffer, m_text);
+        AppendEscaped(buffer, text);
     }
     buffer += u"</";
-    buffer += m_name;
+    buffer += *m_name;
     buffer += u">\n";
 }
 

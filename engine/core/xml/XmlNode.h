@@ -6,6 +6,7 @@
 #include "engine/core/xml/XmlAttributes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ constexpr int kMaxXmlDepth = 256;
 class XmlNode {
 public:
     XmlNode() = default;
-    explicit XmlNode(WString name) : m_name(std::move(name)) {}
+    explicit XmlNode(WStringView name) : m_name(&InternXmlName(name)) {}
     ~XmlNode();
     XmlNode(const XmlNode&) = delete;
     XmlNode& operator=(const XmlNode&) = delete;
@@ -43,8 +44,8 @@ public:
     XmlNode* FindChildByName(WStringView name) const;
     WString GetChildText(WStringView path) const;
 
-    const WString& GetName() const { return m_name; }
-    WString GetText() const { return m_text; }
+    const WString& GetName() const { return *m_name; }
+    WString GetText() const { return m_extra ? m_extra->text : WString(); }
     void SetText(WString text);
     const std::vector<XmlNode*>& GetChildren() const { return m_children; }
     const XmlAttributes& GetAttributes() const { return m_attributes; }
@@ -66,8 +67,8 @@ public:
     void WriteText(WString& buffer, int depth) const;
     WString ToString() const;
 
-    const WString& GetFileName() const { return m_fileName; }
-    void SetFileName(WString name) { m_fileName = std::move(name); }
+    const WString& GetFileName() const { return m_extra ? m_extra->fileName : EmptyXmlName(); }
+    void SetFileName(WString name) { Extra().fileName = std::move(name); }
     bool IsCacheOwned() const { return m_cacheOwned != 0; }
     void SetCacheOwned(bool owned) { m_cacheOwned = owned ? 1 : 0; }
 
@@ -77,12 +78,22 @@ private:
     // cache checks stored bytes itself): the check is not made twice.
     bool ParseChecked(const char* text, bool keepWhiteSpace, std::string* error);
 
+    // Text and a file name are rare (most elements hold attributes and
+    // children, only roots have a file): they live apart, so a node is small.
+    struct Rare {
+        WString text;
+        WString fileName;
+    };
+    Rare& Extra() {
+        if (!m_extra) m_extra = std::make_unique<Rare>();
+        return *m_extra;
+    }
+
     std::vector<XmlNode*> m_children;
-    WString m_name;
-    WString m_text;
+    const WString* m_name = &EmptyXmlName();
     XmlAttributes m_attributes;
+    std::unique_ptr<Rare> m_extra;
     uint8_t m_empty = 1;
-    WString m_fileName;
     uint8_t m_cacheOwned = 0;
 
     friend class XmlTreeBuilder;

@@ -7,6 +7,8 @@
 #include <tinyxml.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace TolvEngine;
 
@@ -272,6 +274,39 @@ TEST(XmlNodeTest, TheWriterWritesOnlyWhatReadsBackTheSame) {
         ReplaceBadChars(expected);
         EXPECT_EQ(back->GetChildText(u"t"), expected) << written;
         EXPECT_EQ(back->FindChild(u"v")->GetAttributeOr(u"value", u"?"), expected) << written;
+    }
+}
+
+// A parsed tree and a built one hold the same names, whatever their bytes:
+// the attributes of both compare equal only if their names are one copy.
+TEST(XmlNodeTest, ParsedAndBuiltElementsShareTheirNames) {
+    auto parsed = ParseOrNull("<Frame transform=\"1,0\" caf\xC3\xA9=\"x\" length=\"6\"/>");
+    ASSERT_NE(parsed, nullptr);
+    XmlNode built(u"Frame");
+    built.SetAttribute(u"length", u"6");
+    built.SetAttribute(u"caf\u00E9", u"x");
+    built.SetAttribute(u"transform", u"1,0");
+    EXPECT_EQ(&built.GetName(), &parsed->GetName());
+    EXPECT_EQ(built.GetAttributes(), parsed->GetAttributes());
+    built.SetAttribute(u"length", u"7");
+    EXPECT_NE(built.GetAttributes(), parsed->GetAttributes());
+
+    WString order;
+    for (const auto& [name, value] : parsed->GetAttributes()) order += name + u";";
+    EXPECT_EQ(order, u"caf\u00E9;length;transform;");
+
+    // Names met first on other threads are the same copies too.
+    std::vector<const WString*> seen(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        threads.emplace_back([&seen, i] {
+            XmlNode node;
+            if (node.Parse(i % 2 ? "<fresh_name_on_a_thread/>" : "<Frame/>", false)) seen[i] = &node.GetName();
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], i % 2 ? &InternXmlName(u"fresh_name_on_a_thread") : &parsed->GetName()) << i;
     }
 }
 
