@@ -3,6 +3,7 @@
 // tubes onto them, with a colouring worked out from the cake's neighbour
 // pairs, so no two neighbours share a colour; the saved profile then shows
 // the scene completed. Every place is read from the run tree's library.
+#include "game/minigames/paint/PaintNeighbours.h"
 #include "tests/support/GameContent.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +24,12 @@ using tolvtest::Point;
 using Library = tolvtest::DefinitionLibrary;
 
 constexpr int kPieces = 30;
-// The cake's neighbour pairs, as the board enters them.
-constexpr int kPairs[][2] = {
-    {1, 2},   {1, 3},   {1, 4},   {1, 6},   {2, 3},   {2, 6},   {3, 4},   {3, 6},   {4, 5},   {4, 6},
-    {4, 7},   {5, 6},   {5, 7},   {5, 8},   {7, 8},   {7, 9},   {8, 9},   {8, 10},  {8, 11},  {8, 18},
-    {9, 10},  {9, 18},  {10, 11}, {10, 12}, {10, 18}, {11, 12}, {11, 18}, {12, 13}, {12, 17}, {12, 18},
-    {12, 20}, {13, 14}, {13, 16}, {13, 17}, {13, 19}, {13, 20}, {14, 15}, {14, 16}, {14, 19}, {14, 21},
-    {15, 16}, {15, 21}, {15, 22}, {16, 19}, {16, 20}, {16, 21}, {16, 22}, {16, 23}, {16, 25}, {16, 26},
-    {17, 18}, {17, 19}, {17, 20}, {19, 20}, {19, 21}, {21, 22}, {22, 23}, {22, 26}, {23, 24}, {23, 25},
-    {23, 26}, {23, 28}, {24, 26}, {24, 27}, {24, 28}, {24, 29}, {24, 30}, {25, 26}, {25, 27}, {25, 28},
-    {26, 27}, {27, 28}, {27, 30}, {28, 29}, {28, 30}, {29, 30},
-};
 // The tubes in the order of the colour numbers the test gives out.
 const char* const kTubes[] = {"white", "coral", "yellow", "green", "blue"};
 constexpr int kColours = 5;
 
 bool Touch(int a, int b) {
-    for (const auto& pair : kPairs)
+    for (const auto& pair : kCakePairs)
         if ((pair[0] == a && pair[1] == b) || (pair[0] == b && pair[1] == a)) return true;
     return false;
 }
