@@ -34,8 +34,8 @@ using tolvtest::Shown;
 using tolvtest::StartAtLevel;
 using Library = tolvtest::DefinitionLibrary;
 
-constexpr uint32_t kSignClick = 2500;  // the returning player's book is idle by then
-constexpr uint32_t kBoardShown = 5000; // the board has started and faded in
+constexpr uint32_t kSignClick = tolvtest::kBoardSignClickMs;
+constexpr uint32_t kBoardShown = tolvtest::kBoardShownMs;
 constexpr uint32_t kMessageWait = 4500; // the scene-complete message takes a late click by then
 
 // Clicks the scene-complete message once it takes a click and runs the visit

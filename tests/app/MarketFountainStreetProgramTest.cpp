@@ -24,7 +24,7 @@ using tolvtest::FrameAt;
 using tolvtest::Picture;
 using tolvtest::Point;
 
-constexpr uint32_t kSignClick = 2500; // the returning player's book is idle by then
+constexpr uint32_t kSignClick = tolvtest::kBoardSignClickMs;
 // The sign's entering effect has played and the scene is up.
 constexpr uint32_t kSceneUp = kSignClick + 1500;
 

@@ -149,8 +149,8 @@ double Brightness(const Picture& frame, int x0, int y0, int x1, int y1) {
     return n ? sum / double(n) : 0;
 }
 
-constexpr uint32_t kSignClick = 2500; // the returning player's book is idle by then
-constexpr uint32_t kBoardShown = 5000;
+constexpr uint32_t kSignClick = tolvtest::kBoardSignClickMs;
+constexpr uint32_t kBoardShown = tolvtest::kBoardShownMs;
 constexpr uint32_t kStep = 450;
 constexpr uint32_t kTicketRed = 0x8E2A1C;
 

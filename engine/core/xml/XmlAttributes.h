@@ -19,9 +19,6 @@ class XmlAttribute {
 public:
     XmlAttribute(const WString& name, WString value) : m_name(&name), m_value(std::move(value)) {}
 
-    const WString& Name() const { return *m_name; }
-    const WString& Value() const { return m_value; }
-
     // Read as a (name, value) pair: for (const auto& [name, value] : attributes).
     template <size_t I>
     const WString& get() const {
